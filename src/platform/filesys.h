@@ -1,0 +1,130 @@
+#pragma once
+// File services on drive-letter paths. Every call returns its error with the
+// system's reason; nothing throws. Names are found by exact name first, then
+// without regard to ASCII case. The drive-letter world has one name per file
+// whatever its case: a target "exists" when any entry matches it without regard
+// to case, so no command ever creates a case twin.
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/drives.h"
+#include "platform/pattern.h"
+#include "platform/result.h"
+
+namespace k32 {
+
+enum Attr : int {
+    AttrReadOnly = 1,
+    AttrHidden = 2,
+    AttrSystem = 4,
+    AttrArchive = 32,
+};
+
+// What a file list shows of files carrying read-only, hidden or system. A file
+// carrying several of these is listed only when every matching filter is on.
+struct ListFilters {
+    bool readOnly = true;
+    bool hidden = false;
+    bool system = false;
+};
+
+struct FileEntry {
+    std::string name;   // as on disk
+    uint64_t size = 0;  // bytes
+};
+
+struct FreeSpace {
+    uint32_t sectorsPerCluster = 0;
+    uint32_t bytesPerSector = 0;
+    uint64_t freeClusters = 0;
+    uint64_t totalClusters = 0;
+    uint64_t freeBytes() const { return uint64_t(sectorsPerCluster) * bytesPerSector * freeClusters; }
+    uint64_t totalBytes() const { return uint64_t(sectorsPerCluster) * bytesPerSector * totalClusters; }
+};
+
+// Outcome of resolving one drive-letter path.
+struct Resolved {
+    std::string host;        // host path; for a missing last component, the typed name joined to the resolved parent
+    bool exists = false;     // the whole path names an existing entry
+    bool ambiguous = false;  // the last component matched only by folded case, and more than one entry folds to it
+    std::string diskName;    // the last component's name as on disk ("" when missing)
+};
+
+enum class Replace { Never, Allowed };
+
+class FileSystem {
+public:
+    explicit FileSystem(DriveTable drives);
+    ~FileSystem();
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+
+    DriveTable& drives() { return drives_; }
+    const DriveTable& drives() const { return drives_; }
+
+    // Resolves each component: exact name first, then folded case. Intermediate
+    // components must exist (else ENOENT); the last one may be missing.
+    Result<Resolved> resolve(std::string_view dosPath) const;
+    // Host path of an existing entry, or the error.
+    Result<std::string> hostPath(std::string_view dosPath) const;
+    // The name on disk that `name` finds in `dosDir` (exact, else folded), "" when none.
+    Result<std::string> findName(std::string_view dosDir, std::string_view name) const;
+    // True when exact-case `name` is absent from `dosDir` and folding finds
+    // more than one entry (the windows then must not act on a folded name).
+    bool isAmbiguous(std::string_view dosDir, std::string_view name) const;
+
+    bool dirExists(std::string_view dosPath) const;
+    bool fileExists(std::string_view dosPath) const;
+
+    // Files of a directory (regular files, and links to them), sorted without
+    // regard to case, matching `pattern` and passing `filters`.
+    Result<std::vector<FileEntry>> listFiles(std::string_view dosDir, const Pattern& pattern,
+                                             const ListFilters& filters) const;
+    // Subdirectory names of a directory, sorted without regard to case.
+    Result<std::vector<std::string>> listDirs(std::string_view dosDir) const;
+
+    Result<uint64_t> fileLen(std::string_view dosPath) const;
+    // Sum of the lengths of `names` inside `dosDir`; a name that is gone counts 0.
+    uint64_t sumLengths(std::string_view dosDir, const std::vector<std::string>& names) const;
+    Result<std::time_t> fileDateTime(std::string_view dosPath) const;
+
+    Result<int> getAttr(std::string_view dosPath) const;
+    Status setAttr(std::string_view dosPath, int attrs);
+
+    // Copies src to dst. A new target is created exclusively and removed when
+    // the copy fails. An existing target (found without regard to case) is
+    // refused with EEXIST under Replace::Never; under Replace::Allowed it is
+    // replaced through a temporary file and a rename and keeps its on-disk
+    // name. A copy onto the source itself (same inode) is refused.
+    Status copyFile(std::string_view src, std::string_view dst, Replace replace = Replace::Never);
+    // Moves by rename(2); across file systems by copy, fsync, then delete of
+    // the source. The source stays in place when any step before the delete fails.
+    Status moveFile(std::string_view src, std::string_view dst, Replace replace = Replace::Never);
+    // Deletes exactly this file (never a pattern); refuses a read-only file.
+    Status deleteFile(std::string_view dosPath);
+    // Renames a file; never replaces another file. A new name that differs only
+    // in case from the same file works and gives it the typed case.
+    Status renameFile(std::string_view from, std::string_view to);
+    // Creates a directory in the case typed; refuses an existing name in any case.
+    Status makeDir(std::string_view dosPath);
+    // Renames a directory under the same rules as renameFile.
+    Status renameDir(std::string_view from, std::string_view to);
+
+    // Free space of the drive holding `dosPath`, from statvfs.
+    Result<FreeSpace> freeSpace(std::string_view dosPath) const;
+
+    // Drops cached directory indexes (for tests and after external changes).
+    void dropCaches() const;
+
+private:
+    struct Cache;
+    DriveTable drives_;
+    std::unique_ptr<Cache> cache_;
+};
+
+}  // namespace k32
