@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/controls/control.h"
+#include "platform/filesys.h"
+#include "platform/pattern.h"
+#include "platform/result.h"
+
+namespace k32 {
+
+// A file list: the files of `Path` matching `Pattern` and passing the three
+// filters; several files can be selected. Every change of path, pattern or a
+// filter lists the directory again at once, which clears the selection.
+class FileList : public Control {
+public:
+    FileList(Form& form, std::string name, FileSystem& fs);
+
+    const std::string& path() const { return path_; }
+    Status setPath(std::string_view dosDir);
+    const std::string& pattern() const { return patternText_; }
+    void setPattern(std::string pattern);
+
+    bool showReadOnly() const { return filters_.readOnly; }
+    bool showHidden() const { return filters_.hidden; }
+    bool showSystem() const { return filters_.system; }
+    void setShowReadOnly(bool on);
+    void setShowHidden(bool on);
+    void setShowSystem(bool on);
+
+    // Lists the directory again from the disk.
+    Status refresh();
+    // The error of the last listing (the list is then empty).
+    const Status& lastListing() const { return lastListing_; }
+
+    int listCount() const { return int(entries_.size()); }
+    const std::string& list(int i) const { return entries_.at(size_t(i)).name; }
+    // The length the listing found (the size walks stat afresh).
+    uint64_t listedSize(int i) const { return entries_.at(size_t(i)).size; }
+    const std::vector<FileEntry>& entries() const { return entries_; }
+
+    bool selected(int i) const { return selected_.at(size_t(i)) != 0; }
+    void setSelected(int i, bool on);
+    // One notification for a whole new selection (user input, Tag All).
+    void setAllSelected(bool on);
+    void setSelection(std::vector<char> marks);
+    int selectedCount() const;
+
+    // The current entry, -1 when there is none.
+    int listIndex() const { return listIndex_; }
+    void setListIndex(int i);
+
+    // User input, forwarded by the renderer.
+    void mouseDown() { if (onMouseDown) onMouseDown(); }
+    void mouseUp() { if (onMouseUp) onMouseUp(); }
+    void doubleClick() { if (onDblClick) onDblClick(); }
+
+    int lastItemIndex() const { return lastItem_; }
+
+    std::function<void()> onMouseDown;
+    std::function<void()> onMouseUp;
+    std::function<void()> onDblClick;
+
+private:
+    Status relist();
+
+    FileSystem& fs_;
+    std::string path_;
+    std::string patternText_ = "*.*";
+    Pattern pattern_{"*.*"};
+    ListFilters filters_;  // read-only shown, hidden and system not
+    std::vector<FileEntry> entries_;
+    std::vector<char> selected_;
+    int listIndex_ = -1;
+    int lastItem_ = -1;
+    Status lastListing_;
+};
+
+}  // namespace k32

@@ -1,0 +1,71 @@
+#include "platform/controls/form.h"
+
+#include <algorithm>
+
+#include "platform/controls/control.h"
+
+namespace k32 {
+
+Form::Form(std::string name, std::string caption, int width, int height)
+    : name_(std::move(name)), caption_(std::move(caption)), width_(width), height_(height) {}
+
+Form::~Form() {
+    if (observer_) observer_->formDestroyed(*this);
+}
+
+void Form::notify(FormProp what) {
+    if (observer_) observer_->formChanged(*this, what);
+}
+
+void Form::setCaption(std::string caption) {
+    caption_ = std::move(caption);
+    notify(FormProp::Caption);
+}
+
+void Form::move(int left, int top) {
+    left_ = left;
+    top_ = top;
+    notify(FormProp::Position);
+}
+
+void Form::centreOn(int screenWidth, int screenHeight) {
+    move(screenWidth / 2 - width_ / 2, screenHeight / 2 - height_ / 2);
+}
+
+void Form::setMousePointer(MousePointer p) {
+    if (p == pointer_) return;
+    pointer_ = p;
+    notify(FormProp::Pointer);
+}
+
+Control* Form::findControl(const std::string& name, int index) const {
+    for (Control* c : controls_)
+        if (c->name() == name && c->index() == index) return c;
+    return nullptr;
+}
+
+void Form::load() {
+    if (loaded_) return;
+    loaded_ = true;
+    Form_Load();
+}
+
+void Form::activate() { Form_Activate(); }
+
+void Form::closeByUser() {
+    Form_Unload();
+    unloaded_ = true;
+    visible_ = false;
+}
+
+void Form::setVisibleState(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    notify(FormProp::Visible);
+}
+
+void Form::removeControl(Control* c) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+}
+
+}  // namespace k32

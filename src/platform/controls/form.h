@@ -1,0 +1,103 @@
+#pragma once
+// The base of every window. A form owns its controls (members named as the
+// layouts name them, declared with position and size in twips), holds its
+// handlers and never draws; the window services show it.
+
+#include <string>
+#include <vector>
+
+namespace k32 {
+
+class Control;
+class Menu;
+class Form;
+class Ui;
+
+enum class BorderStyle {
+    FixedSingle,      // fixed border, minimize button, no maximize button
+    FixedToolWindow,  // small title bar, no minimize or maximize, no task-bar entry
+};
+
+enum class MousePointer { Default, Hourglass };
+
+enum class FormProp { Caption, Position, Pointer, Visible };
+
+class FormObserver {
+public:
+    virtual ~FormObserver() = default;
+    virtual void formChanged(Form& form, FormProp what) = 0;
+    virtual void formDestroyed(Form& form) = 0;
+};
+
+class Form {
+public:
+    // `width` and `height` are the client area in twips: the controls fill it
+    // to the edge; menu bar and frame come on top.
+    Form(std::string name, std::string caption, int width, int height);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string caption);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int left() const { return left_; }
+    int top() const { return top_; }
+    void move(int left, int top);
+    // top = screen height / 2 - height / 2, left likewise.
+    void centreOn(int screenWidth, int screenHeight);
+
+    BorderStyle borderStyle() const { return border_; }
+    void setBorderStyle(BorderStyle b) { border_ = b; }
+    // Name of the window's icon image, "" for none.
+    const std::string& icon() const { return icon_; }
+    void setIcon(std::string icon) { icon_ = std::move(icon); }
+
+    MousePointer mousePointer() const { return pointer_; }
+    void setMousePointer(MousePointer p);
+
+    const std::vector<Control*>& controls() const { return controls_; }
+    const std::vector<Menu*>& menus() const { return menus_; }
+    Control* findControl(const std::string& name, int index = -1) const;
+
+    // Lifecycle, driven by the window services.
+    bool loaded() const { return loaded_; }
+    bool unloaded() const { return unloaded_; }
+    bool visible() const { return visible_; }
+    void load();          // runs Form_Load the first time
+    void activate();      // runs Form_Activate
+    void closeByUser();   // the window's close control: Form_Unload, then unloaded
+    void setVisibleState(bool v);
+    void markUnloaded() { unloaded_ = true; }
+
+    void setObserver(FormObserver* o) { observer_ = o; }
+    FormObserver* observer() const { return observer_; }
+
+    // Registration, done by the control and menu constructors.
+    void addControl(Control* c) { controls_.push_back(c); }
+    void removeControl(Control* c);
+    void addMenu(Menu* m) { menus_.push_back(m); }
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Unload() {}
+
+private:
+    void notify(FormProp what);
+
+    std::string name_, caption_;
+    int width_, height_;
+    int left_ = 0, top_ = 0;
+    BorderStyle border_ = BorderStyle::FixedToolWindow;
+    std::string icon_;
+    MousePointer pointer_ = MousePointer::Default;
+    std::vector<Control*> controls_;
+    std::vector<Menu*> menus_;
+    bool loaded_ = false, unloaded_ = false, visible_ = false;
+    FormObserver* observer_ = nullptr;
+};
+
+}  // namespace k32

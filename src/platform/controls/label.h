@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/controls/control.h"
+
+namespace k32 {
+
+enum class Alignment { Left, Right, Center };
+
+class Label : public Control {
+public:
+    Label(Form& form, std::string name, int index = -1) : Control(form, ControlKind::Label, std::move(name), index) {}
+
+    Alignment alignment() const { return alignment_; }
+    void setAlignment(Alignment a) { alignment_ = a; notify(Prop::Appearance); }
+    bool bordered() const { return bordered_; }
+    void setBordered(bool b) { bordered_ = b; notify(Prop::Appearance); }
+    bool transparent() const { return transparent_; }
+    void setTransparent(bool t) { transparent_ = t; notify(Prop::Appearance); }
+
+    std::function<void()> onClick;
+    void click() { if (onClick) onClick(); }
+
+private:
+    Alignment alignment_ = Alignment::Left;
+    bool bordered_ = false;
+    bool transparent_ = false;
+};
+
+}  // namespace k32

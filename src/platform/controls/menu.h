@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace k32 {
+
+class Form;
+
+struct MenuItem {
+    std::string caption;   // "-" for a separator
+    std::string shortcut;  // "F1", "Shift+F1", "Ctrl+F1", "Ctrl+Shift+F1", "Ctrl+X", or ""
+    bool enabled = true;
+    bool visible = true;
+    bool isSeparator() const { return caption == "-"; }
+};
+
+class MenuObserver {
+public:
+    virtual ~MenuObserver() = default;
+    virtual void menuChanged(int item) = 0;  // -1: the whole menu
+};
+
+// A menu of the menu bar whose items form one indexed array with a single
+// choice handler; separators are items too and keep their index. Disabled or
+// invisible items cannot be chosen, and their shortcuts do nothing.
+class Menu {
+public:
+    Menu(Form& form, std::string name, std::string caption, std::string itemName);
+
+    const std::string& name() const { return name_; }
+    const std::string& caption() const { return caption_; }
+    const std::string& itemName() const { return itemName_; }
+
+    int add(std::string caption, std::string shortcut = {}, bool enabled = true, bool visible = true);
+    int count() const { return int(items_.size()); }
+    const MenuItem& item(int i) const { return items_.at(size_t(i)); }
+    const std::vector<MenuItem>& items() const { return items_; }
+    void setEnabled(int i, bool on);
+    void setVisible(int i, bool on);
+
+    // The user chose item i (by click or shortcut).
+    void choose(int i);
+    std::function<void(int)> onClick;
+
+    void setObserver(MenuObserver* o) { observer_ = o; }
+
+private:
+    std::string name_, caption_, itemName_;
+    std::vector<MenuItem> items_;
+    MenuObserver* observer_ = nullptr;
+};
+
+}  // namespace k32

@@ -1,0 +1,72 @@
+#pragma once
+// The window services every window uses. Two implementations: the Qt renderer
+// (platform/qt) and the scripted one of the tests (tests/support).
+//
+// Message box texts join their lines with a carriage return alone; the Qt side
+// shows each one as a line break. The busy pointer is a property of the form
+// (Form::setMousePointer), which the renderer shows as the wait cursor.
+
+#include <optional>
+#include <string>
+
+namespace k32 {
+
+class Form;
+
+// Message box styles and answers.
+enum : int {
+    MbOkOnly = 0,
+    MbOkCancel = 1,
+    MbCritical = 16,
+    MbQuestion = 32,
+    MbExclamation = 48,
+};
+enum : int { IdOk = 1, IdCancel = 2 };
+
+inline constexpr const char* kProgramTitle = "Korvo32";
+inline std::string boxTitle(const std::string& title) { return title.empty() ? kProgramTitle : title; }
+
+struct FileOpenRequest {
+    std::string fileName;    // initial file name, e.g. "*.MID; *.RMI"
+    std::string title;
+    std::string defaultExt;
+    std::string filter;      // "description|patterns|description|patterns"
+};
+
+// Thrown by the scripted services' endProgram so a test sees the end.
+struct ProgramEnded {
+    int status = 0;
+};
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // Modal message box; returns IdOk or IdCancel (closing the box is Cancel).
+    virtual int msgBox(const std::string& prompt, int style = MbOkOnly, const std::string& title = {}) = 0;
+    // Modal input box; returns the typed text, "" on Cancel.
+    virtual std::string inputBox(const std::string& prompt, const std::string& title = {},
+                                 const std::string& defaultText = {}) = 0;
+    // File-open box; the chosen file as a drive-letter path, nothing on Cancel.
+    virtual std::optional<std::string> fileOpenBox(const FileOpenRequest& request) = 0;
+
+    // Loads a form (runs Form_Load once) without showing it.
+    virtual void load(Form& form) = 0;
+    // Shows a form without modality (loading it first when needed), then activation.
+    virtual void show(Form& form) = 0;
+    // Shows a form modally; returns once it is hidden or unloaded.
+    virtual void showModal(Form& form) = 0;
+    virtual void hide(Form& form) = 0;
+    // Unloads a form: its windows go; the owner destroys the model later.
+    virtual void unload(Form& form) = 0;
+
+    // Handles pending user input, then returns.
+    virtual void doEvents() = 0;
+    // Screen size in twips.
+    virtual int screenWidth() const = 0;
+    virtual int screenHeight() const = 0;
+    // Ends the program at once, without any other window's closing logic.
+    [[noreturn]] virtual void endProgram(int status = 0) = 0;
+};
+
+}  // namespace k32

@@ -1,0 +1,27 @@
+#pragma once
+// Whole-file reading and replacing for the program's own small data files
+// (the settings file and the associations file). Host paths, POSIX calls.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/result.h"
+
+namespace k32::wholefile {
+
+struct Contents {
+    std::string bytes;
+    bool truncated = false;  // the file held more than the reader was allowed to take
+};
+
+// Reads at most `maxBytes` of a regular file. A directory, a device or a pipe
+// in place of the file is an error rather than something to block on.
+Result<Contents> read(const std::string& hostFile, std::size_t maxBytes);
+
+// Replaces the file with `bytes`: a temporary file beside it, fsync, rename.
+// Whatever fails on the way, the old file stays as it was and no temporary
+// file is left behind. An existing file's permission bits are kept.
+Status replace(const std::string& hostFile, std::string_view bytes);
+
+}  // namespace k32::wholefile

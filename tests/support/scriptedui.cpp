@@ -1,0 +1,149 @@
+#include "support/scriptedui.h"
+
+#include <gtest/gtest.h>
+
+namespace k32::test {
+
+std::string visible(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r') out += "<CR>";
+        else if (c == '\n') out += "<LF>";
+        else out += c;
+    }
+    return out;
+}
+
+ScriptedUi::~ScriptedUi() { verifyAllShown(); }
+
+void ScriptedUi::expectMsgBox(std::string prompt, int style, std::string title, int answer) {
+    Box b{Box::Msg, std::move(prompt), style, boxTitle(title), answer, {}, {}, {}};
+    expected_.push_back(std::move(b));
+}
+
+void ScriptedUi::expectInputBox(std::string prompt, std::string title, std::string answer) {
+    Box b{Box::Input, std::move(prompt), 0, boxTitle(title), IdOk, std::move(answer), {}, {}};
+    expected_.push_back(std::move(b));
+}
+
+void ScriptedUi::expectFileOpen(FileOpenRequest request, std::optional<std::string> answer) {
+    Box b{Box::FileOpen, {}, 0, {}, IdOk, {}, std::move(request), std::move(answer)};
+    expected_.push_back(std::move(b));
+}
+
+void ScriptedUi::verifyAllShown() {
+    for (const Box& b : expected_)
+        ADD_FAILURE() << "expected box was never shown: \"" << visible(b.prompt) << "\" title \"" << b.title
+                      << "\" style " << b.style;
+    expected_.clear();
+}
+
+bool ScriptedUi::idle() const { return expected_.empty(); }
+
+void ScriptedUi::onModal(std::string formName, std::function<void(Form&)> script) {
+    modalScripts_[std::move(formName)] = std::move(script);
+}
+
+void ScriptedUi::atNextYield(std::function<void()> action) { yieldActions_.push_back(std::move(action)); }
+
+int ScriptedUi::msgBox(const std::string& prompt, int style, const std::string& title) {
+    const std::string t = boxTitle(title);
+    log_.push_back("msgbox:" + t + ":" + prompt);
+    if (expected_.empty() || expected_.front().kind != Box::Msg) {
+        ADD_FAILURE() << "unexpected message box: \"" << visible(prompt) << "\" style " << style << " title \"" << t
+                      << "\"";
+        return IdCancel;
+    }
+    Box b = std::move(expected_.front());
+    expected_.pop_front();
+    EXPECT_EQ(visible(b.prompt), visible(prompt)) << "message box prompt";
+    EXPECT_EQ(b.style, style) << "message box style for \"" << visible(prompt) << "\"";
+    EXPECT_EQ(b.title, t) << "message box title for \"" << visible(prompt) << "\"";
+    return b.answer;
+}
+
+std::string ScriptedUi::inputBox(const std::string& prompt, const std::string& title, const std::string&) {
+    const std::string t = boxTitle(title);
+    log_.push_back("inputbox:" + t + ":" + prompt);
+    if (expected_.empty() || expected_.front().kind != Box::Input) {
+        ADD_FAILURE() << "unexpected input box: \"" << visible(prompt) << "\" title \"" << t << "\"";
+        return {};
+    }
+    Box b = std::move(expected_.front());
+    expected_.pop_front();
+    EXPECT_EQ(visible(b.prompt), visible(prompt)) << "input box prompt";
+    EXPECT_EQ(b.title, t) << "input box title";
+    return b.text;
+}
+
+std::optional<std::string> ScriptedUi::fileOpenBox(const FileOpenRequest& request) {
+    log_.push_back("fileopen:" + request.title);
+    if (expected_.empty() || expected_.front().kind != Box::FileOpen) {
+        ADD_FAILURE() << "unexpected file-open box: \"" << request.title << "\"";
+        return std::nullopt;
+    }
+    Box b = std::move(expected_.front());
+    expected_.pop_front();
+    EXPECT_EQ(b.request.fileName, request.fileName);
+    EXPECT_EQ(b.request.title, request.title);
+    EXPECT_EQ(b.request.defaultExt, request.defaultExt);
+    EXPECT_EQ(b.request.filter, request.filter);
+    return b.file;
+}
+
+void ScriptedUi::load(Form& form) {
+    if (form.loaded()) return;
+    log_.push_back("load:" + form.name());
+    form.load();
+}
+
+void ScriptedUi::show(Form& form) {
+    load(form);
+    log_.push_back("show:" + form.name());
+    form.setVisibleState(true);
+    form.activate();
+}
+
+void ScriptedUi::showModal(Form& form) {
+    load(form);
+    log_.push_back("showmodal:" + form.name());
+    form.setVisibleState(true);
+    form.activate();
+    auto it = modalScripts_.find(form.name());
+    if (it == modalScripts_.end()) {
+        ADD_FAILURE() << "form " << form.name() << " shown modally without a script";
+        form.setVisibleState(false);
+        return;
+    }
+    it->second(form);
+    if (form.visible() && !form.unloaded()) {
+        ADD_FAILURE() << "modal form " << form.name() << " still shown after its script";
+        form.setVisibleState(false);
+    }
+}
+
+void ScriptedUi::hide(Form& form) {
+    log_.push_back("hide:" + form.name());
+    form.setVisibleState(false);
+}
+
+void ScriptedUi::unload(Form& form) {
+    log_.push_back("unload:" + form.name());
+    form.setVisibleState(false);
+    form.markUnloaded();
+}
+
+void ScriptedUi::doEvents() {
+    ++yields_;
+    if (yieldActions_.empty()) return;
+    auto action = std::move(yieldActions_.front());
+    yieldActions_.pop_front();
+    action();
+}
+
+void ScriptedUi::endProgram(int status) {
+    log_.push_back("end:" + std::to_string(status));
+    throw ProgramEnded{status};
+}
+
+}  // namespace k32::test

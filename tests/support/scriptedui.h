@@ -1,0 +1,81 @@
+#pragma once
+// Scripted window services for tests. Every message box and input box must be
+// announced beforehand with its exact prompt, style and title, and is answered
+// from that queue; a box that was not expected fails the test. Scripts run
+// while a form is shown modally, actions run at each yield, and the end of the
+// program is the exception k32::ProgramEnded.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/controls/form.h"
+#include "platform/ui.h"
+
+namespace k32::test {
+
+class ScriptedUi : public Ui {
+public:
+    ScriptedUi() = default;
+    ~ScriptedUi() override;
+
+    // Expectations, answered in order.
+    void expectMsgBox(std::string prompt, int style, std::string title, int answer = IdOk);
+    void expectInputBox(std::string prompt, std::string title, std::string answer);
+    void expectFileOpen(FileOpenRequest request, std::optional<std::string> answer);
+    // Fails the test for every expectation still waiting.
+    void verifyAllShown();
+    bool idle() const;
+
+    // Runs `script` each time the form named `formName` is shown modally; the
+    // script must hide or unload it (a form still shown afterwards fails).
+    void onModal(std::string formName, std::function<void(Form&)> script);
+    // Runs once, at the next yield.
+    void atNextYield(std::function<void()> action);
+
+    // What was shown, for tests that look at order.
+    const std::vector<std::string>& log() const { return log_; }
+    int yields() const { return yields_; }
+
+    int msgBox(const std::string& prompt, int style, const std::string& title) override;
+    std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
+    std::optional<std::string> fileOpenBox(const FileOpenRequest& request) override;
+    void load(Form& form) override;
+    void show(Form& form) override;
+    void showModal(Form& form) override;
+    void hide(Form& form) override;
+    void unload(Form& form) override;
+    void doEvents() override;
+    int screenWidth() const override { return screenWidth_; }
+    int screenHeight() const override { return screenHeight_; }
+    [[noreturn]] void endProgram(int status) override;
+
+    void setScreen(int widthTwips, int heightTwips) { screenWidth_ = widthTwips, screenHeight_ = heightTwips; }
+
+private:
+    struct Box {
+        enum Kind { Msg, Input, FileOpen } kind;
+        std::string prompt;
+        int style = 0;
+        std::string title;
+        int answer = IdOk;
+        std::string text;
+        FileOpenRequest request;
+        std::optional<std::string> file;
+    };
+    std::deque<Box> expected_;
+    std::map<std::string, std::function<void(Form&)>> modalScripts_;
+    std::deque<std::function<void()>> yieldActions_;
+    std::vector<std::string> log_;
+    int yields_ = 0;
+    int screenWidth_ = 1024 * 15;
+    int screenHeight_ = 768 * 15;
+};
+
+// Shows carriage returns visibly in failure messages.
+std::string visible(const std::string& text);
+
+}  // namespace k32::test
