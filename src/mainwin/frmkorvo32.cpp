@@ -1,0 +1,472 @@
+#include "mainwin/frmkorvo32.h"
+
+#include "mainwin/summary.h"
+#include "platform/dospath.h"
+#include "platform/filesys.h"
+#include "platform/launcher.h"
+#include "platform/ui.h"
+#include "prefs/settingsfile.h"
+
+namespace k32 {
+
+const std::array<const char*, 17> frmKorvo32::kPatterns = {
+    "*.*",   "*.EXE", "*.BAT", "*.COM", "*.TXT", "*.DOC", "*.INI", "*.GIF", "*.JPG",
+    "*.BMP", "*.DIB", "*.PCX", "*.WAV", "*.MID", "*.ZIP", "*.ARJ", "*.RAR",
+};
+
+frmKorvo32::frmKorvo32(Services& services, Prefs& prefs, std::string appDir)
+    : Form("frmKorvo32", "Korvo32", 9570, 6180),
+      Drive1(*this, "Drive1", services.fs),
+      Drive2(*this, "Drive2", services.fs),
+      cmbFile1Pattern(*this, "cmbFile1Pattern"),
+      cmbFile2Pattern(*this, "cmbFile2Pattern"),
+      Dir1(*this, "Dir1", services.fs),
+      Dir2(*this, "Dir2", services.fs),
+      File1(*this, "File1", services.fs),
+      File2(*this, "File2", services.fs),
+      LblDirInfo1(*this, "LblDirInfo1"),
+      LblDirInfo2(*this, "LblDirInfo2"),
+      SSPLogo(*this, "SSPLogo"),
+      ImgLogo(*this, "ImgLogo"),
+      cmdCopy(*this, "cmdCopy", 2),
+      cmdMove(*this, "cmdMove", 2),
+      cmdDelete(*this, "cmdDelete", 2),
+      cmdRename(*this, "cmdRename", 2),
+      cmdRun(*this, "cmdRun", 2),
+      cmdView(*this, "cmdView", 2),
+      cmdFileInfo(*this, "cmdFileInfo", 2),
+      cmdPack(*this, "cmdPack", 2),
+      cmdUnpack(*this, "cmdUnpack", 2),
+      cmdMakeDir(*this, "cmdMakeDir", 2),
+      cmdCopyDir(*this, "cmdCopyDir", 2),
+      cmdMoveDir(*this, "cmdMoveDir", 2),
+      cmdDelDir(*this, "cmdDelDir", 2),
+      cmdRenameDir(*this, "cmdRenameDir", 2),
+      LblCopy(*this, "LblCopy"),
+      LblMove(*this, "LblMove"),
+      LblDelete(*this, "LblDelete"),
+      LblRename(*this, "LblRename"),
+      LblRun(*this, "LblRun"),
+      LblView(*this, "LblView"),
+      LblInfo(*this, "LblInfo"),
+      LblPack(*this, "LblPack"),
+      LblUnpack(*this, "LblUnpack"),
+      LblDirectory(*this, "LblDirectory"),
+      LblCreate(*this, "LblCreate"),
+      LblCopyDir(*this, "LblCopyDir"),
+      LblMoveDir(*this, "LblMoveDir"),
+      LblDeleteDir(*this, "LblDeleteDir"),
+      LblRenameDir(*this, "LblRenameDir"),
+      Line1(*this, "Line1"),
+      Line2(*this, "Line2"),
+      Line3(*this, "Line3"),
+      Line4(*this, "Line4"),
+      cmdExit(*this, "cmdExit"),
+      List1Selected(*this, "List1Selected"),
+      List2Selected(*this, "List2Selected"),
+      FileCheck(*this, "FileCheck", services.fs),
+      mnuFile(*this, "mnuFile", "&File", "mnuFileItem"),
+      mnuLeft(*this, "mnuLeft", "&Left Window", "mnuLeftItem"),
+      mnuRight(*this, "mnuRight", "&Right Window", "mnuRightItem"),
+      mnuHelp(*this, "mnuHelp", "&Help", "mnuHelpItem"),
+      services_(services),
+      prefs_(prefs),
+      appDir_(std::move(appDir)),
+      pane1_{0, Drive1, cmbFile1Pattern, Dir1, File1, LblDirInfo1, List1Selected, DirInfo1Shown},
+      pane2_{1, Drive2, cmbFile2Pattern, Dir2, File2, LblDirInfo2, List2Selected, DirInfo2Shown} {
+    setBorderStyle(BorderStyle::FixedSingle);
+    setIcon("korvo32");
+    declareLayout();
+    declareMenus();
+    bindHandlers();
+}
+
+frmKorvo32::~frmKorvo32() = default;
+
+void frmKorvo32::declareLayout() {
+    Drive1.place(0, 0, 2415, 315);
+    Drive2.place(5520, 0, 2355, 315);
+    cmbFile1Pattern.place(2460, 0, 1635, 315);
+    cmbFile2Pattern.place(7920, 0, 1635, 315);
+    Dir1.place(0, 360, 2055, 5430);
+    Dir2.place(5520, 360, 2055, 5430);
+    File1.place(2100, 420, 1995, 5325);
+    File2.place(7620, 420, 1935, 5325);
+    LblDirInfo1.place(0, 5820, 4095, 315);
+    LblDirInfo2.place(5520, 5820, 4035, 315);
+    LblDirInfo1.setBordered(true);
+    LblDirInfo2.setBordered(true);
+
+    SSPLogo.place(4290, 0, 1035, 855);
+    ImgLogo.setContainer(SSPLogo);
+    ImgLogo.place(90, 40, 840, 750);
+    ImgLogo.setImage("logo-small");
+
+    struct Row {
+        int top;
+        ControlArray<CommandButton>& buttons;
+        bool arrows;
+        Label& label;
+        const char* text;
+        bool labelEnabled;
+    };
+    const Row rows[] = {
+        {900, cmdCopy, true, LblCopy, "Copy", true},
+        {1200, cmdMove, true, LblMove, "Move", true},
+        {1500, cmdDelete, false, LblDelete, "Delete", true},
+        {1800, cmdRename, false, LblRename, "Rename", true},
+        {2160, cmdRun, false, LblRun, "Run", true},
+        {2520, cmdView, false, LblView, "View", true},
+        {2880, cmdFileInfo, false, LblInfo, "FileInfo", true},
+        {3240, cmdPack, false, LblPack, "Pack", false},
+        {3540, cmdUnpack, true, LblUnpack, "Unpack", false},
+        {4200, cmdMakeDir, false, LblCreate, "Create", true},
+        {4500, cmdCopyDir, true, LblCopyDir, "Copy", false},
+        {4800, cmdMoveDir, true, LblMoveDir, "Move", false},
+        {5100, cmdDelDir, false, LblDeleteDir, "Delete", false},
+        {5400, cmdRenameDir, false, LblRenameDir, "Rename", true},
+    };
+    for (const Row& r : rows) {
+        r.buttons[0].place(4140, r.top, 315, 315);
+        r.buttons[1].place(5160, r.top, 315, 315);
+        if (r.arrows) {
+            r.buttons[0].setCaption(">");
+            r.buttons[1].setCaption("<");
+        }
+        r.label.place(4440, r.top + 60, 735, 255);
+        r.label.setAlignment(Alignment::Center);
+        r.label.setCaption(r.text);
+        r.label.setEnabled(r.labelEnabled);
+    }
+
+    LblDirectory.place(4425, 3960, 855, 195);
+    LblDirectory.setAlignment(Alignment::Center);
+    LblDirectory.setCaption("Directory");
+    Line1.setPoints(4260, 4080, 4380, 4080);
+    Line2.setPoints(4260, 4080, 4260, 4140);
+    Line3.setPoints(5220, 4080, 5340, 4080);
+    Line4.setPoints(5340, 4080, 5340, 4140);
+
+    cmdExit.place(4140, 5820, 1335, 315);
+    cmdExit.setCaption("E&xit");
+
+    List1Selected.setVisible(false);
+    List2Selected.setVisible(false);
+    FileCheck.setVisible(false);
+}
+
+void frmKorvo32::declareMenus() {
+    mnuFile.add("&Format Disk", "Ctrl+F", false);
+    mnuFile.add("File &Search", "Ctrl+S");
+    mnuFile.add("Free &Drive Space", "Ctrl+D");
+    mnuFile.add("-");
+    mnuFile.add("&Preferences", "Ctrl+P");
+    mnuFile.add("-");
+    mnuFile.add("E&xit", "Ctrl+X");
+    mnuShortcutsItem = {MenuItem{"&Edit Shortcuts", "", true, false}, MenuItem{"-", "", true, false}};
+
+    struct Item {
+        const char* left;
+        const char* right;
+        const char* key;
+        bool enabled;
+    };
+    const Item items[] = {
+        {"Copy  >", "Copy  <", "F1", true},
+        {"Move  >", "Move  <", "F2", true},
+        {"Delete", "Delete", "F3", true},
+        {"Rename", "Rename", "F4", true},
+        {"Run", "Run", "F5", true},
+        {"View", "View", "F6", true},
+        {"FileInfo", "FileInfo", "F7", true},
+        {"Pack  ", "Pack", "F8", false},
+        {"Unpack  >", "Unpack  <", "F9", false},
+        {"-", "-", "", true},
+        {"Create Dir", "Create Dir", "Ctrl+F1", true},
+        {"Copy Dir  >", "Copy Dir  <", "Ctrl+F2", false},
+        {"Move Dir  >", "Move Dir  <", "Ctrl+F3", false},
+        {"Delete Dir", "Delete Dir", "Ctrl+F4", false},
+        {"Rename Dir", "Rename Dir", "Ctrl+F5", true},
+        {"-", "-", "", true},
+        {"Tag All", "Tag All", "F11", true},
+        {"Untag all", "Untag All", "F12", true},
+    };
+    for (const Item& it : items) {
+        std::string key = it.key;
+        std::string rightKey;
+        if (!key.empty()) {
+            // The right pane's shortcuts are the left pane's with Shift added.
+            rightKey = key.rfind("Ctrl+", 0) == 0 ? "Ctrl+Shift+" + key.substr(5) : "Shift+" + key;
+        }
+        mnuLeft.add(it.left, key, it.enabled);
+        mnuRight.add(it.right, rightKey, it.enabled);
+    }
+    mnuHelp.add("&About", "Ctrl+A");
+}
+
+void frmKorvo32::bindHandlers() {
+    for (Pane* p : {&pane1_, &pane2_}) {
+        const int i = p->index;
+        p->Drive.onChange = [this, i] { Drive_Change(i); };
+        p->Dir.onChange = [this, i] { Dir_Change(i); };
+        p->Dir.onClick = [this, i] { Dir_Click(i); };
+        p->cmbFilePattern.onClick = [this, i] { cmbFilePattern_Click(i); };
+        p->cmbFilePattern.onChange = [this, i] { cmbFilePattern_Change(i); };
+        p->File.onMouseDown = [this, i] { File_MouseDown(i); };
+        p->File.onMouseUp = [this, i] { File_MouseUp(i); };
+        p->File.onDblClick = [this, i] { File_DblClick(i); };
+    }
+    mnuLeft.onClick = [this](int index) { mnuLeftItem_Click(index); };
+    mnuRight.onClick = [this](int index) { mnuRightItem_Click(index); };
+    mnuHelp.onClick = [this](int index) { mnuHelpItem_Click(index); };
+    ImgLogo.onClick = [this] { ImgLogo_Click(); };
+    SSPLogo.onClick = [this] { ImgLogo_Click(); };
+    cmdExit.onClick = [this] { cmdExit_Click(); };
+    // Pack, unpack and the whole-directory commands do nothing, for both elements.
+    for (auto* arr : {&cmdPack, &cmdUnpack, &cmdCopyDir, &cmdMoveDir, &cmdDelDir})
+        for (auto& b : *arr) b->onClick = [] {};
+}
+
+std::string frmKorvo32::appFile(const std::string& name) const {
+    const std::string dos = dospath::join(prefs_.AppDir.empty() ? appDir_ : prefs_.AppDir, name);
+    auto r = services_.fs.resolve(dos);
+    if (r) return r.value().host;
+    return services_.fs.drives().toHostLexical(dos).value_or(std::string());
+}
+
+// ---- start-up and shut-down ----
+
+std::string frmKorvo32::startDirectory(const std::string& saved) const {
+    const FileSystem& fs = services_.fs;
+    // A drive that is gone, or no saved directory: the current drive's current directory.
+    if (saved.size() < 3 || !dospath::hasDrive(saved) || !fs.drives().find(dospath::driveLetter(saved))) {
+        const std::string cur = fs.drives().curDir();
+        if (!cur.empty()) return cur;
+        return fs.drives().empty() ? std::string() : dospath::rootOf(fs.drives().drives().front().letter);
+    }
+    // A directory that is gone: its nearest existing parent.
+    std::string dir = dospath::normalize(saved);
+    while (!dospath::isRoot(dir) && !fs.dirExists(dir)) dir = dospath::parent(dir);
+    return dir;
+}
+
+void frmKorvo32::Form_Load() {
+    Ui& ui = services_.ui;
+    // 1. The program's directory, always ending in a backslash.
+    prefs_.AppDir = appDir_;
+    if (prefs_.AppDir.empty() || prefs_.AppDir.back() != '\\') prefs_.AppDir += '\\';
+    // 2. Centre the window.
+    centreOn(ui.screenWidth(), ui.screenHeight());
+    // 3.-5. The patterns, the same in both boxes; choosing entry 0 sets both lists to "*.*".
+    for (const char* p : kPatterns) cmbFile1Pattern.addItem(p);
+    for (int i = 0; i < cmbFile1Pattern.listCount(); ++i) cmbFile2Pattern.addItem(cmbFile1Pattern.list(i));
+    cmbFile1Pattern.setListIndex(0);
+    cmbFile2Pattern.setListIndex(0);
+    // 6. Settings, applied to the panes.
+    LoadPrefs();
+    // 7.-8.
+    DirInfo1Shown = false;
+    DirInfo2Shown = false;
+    if (Prefs::on(prefs_.PrefChangingDir)) {
+        Info1();
+        Info2();
+    }
+    // A saved place that is no longer there is replaced quietly by the nearest one that is.
+    const std::string start1 = startDirectory(prefs_.LastDir1);
+    const std::string start2 = startDirectory(prefs_.LastDir2);
+    // 9. Drives, then 10. directories.
+    (void)Drive1.setDrive(start1.substr(0, 2));
+    (void)Drive2.setDrive(start2.substr(0, 2));
+    if (prefs_.PrefStartupDir == 0) {
+        (void)Dir1.setPath(start1.substr(0, 3));
+        (void)Dir2.setPath(start2.substr(0, 3));
+    } else {
+        (void)Dir1.setPath(start1);
+        (void)Dir2.setPath(start2);
+    }
+    // 11.
+    prefs_.FetchDone = 0;
+}
+
+void frmKorvo32::Form_Activate() { setMousePointer(MousePointer::Default); }
+
+void frmKorvo32::Form_Unload() {
+    SavePrefs();
+    services_.ui.endProgram(0);
+}
+
+void frmKorvo32::cmdExit_Click() {
+    SavePrefs();
+    services_.ui.endProgram(0);
+}
+
+void frmKorvo32::ImgLogo_Click() {
+    if (showAbout) showAbout();
+}
+
+void frmKorvo32::mnuHelpItem_Click(int index) {
+    if (index == 0) ImgLogo_Click();
+}
+
+// ---- settings ----
+
+void frmKorvo32::LoadPrefs() {
+    const std::string file = appFile(settings::kFileName);
+    const auto outcome = settings::read(file, prefs_, services_.fs.drives().curDir());
+    if (outcome == settings::LoadOutcome::Damaged) {
+        services_.ui.msgBox("The settings file " + dospath::join(prefs_.AppDir, settings::kFileName) +
+                                " was damaged." + "\r" + "Default settings were used for the rest.",
+                            MbExclamation, "Settings");
+    }
+    UpdatePrefs();
+}
+
+bool frmKorvo32::writeSettings() {
+    const Status st = settings::write(appFile(settings::kFileName), prefs_);
+    if (st) return true;
+    services_.ui.msgBox("The settings could not be saved to " + dospath::join(prefs_.AppDir, settings::kFileName) +
+                            "\r" + st.error().reason,
+                        MbExclamation, "Settings");
+    return false;
+}
+
+void frmKorvo32::SavePrefs() {
+    prefs_.LastDir1 = Dir1.path();
+    prefs_.LastDir2 = Dir2.path();
+    (void)writeSettings();
+}
+
+void frmKorvo32::UpdatePrefs() {
+    // 1. File filters.
+    File1.setShowReadOnly(Prefs::on(prefs_.PrefReadOnly));
+    File2.setShowReadOnly(Prefs::on(prefs_.PrefReadOnly));
+    File1.setShowHidden(Prefs::on(prefs_.PrefHidden));
+    File2.setShowHidden(Prefs::on(prefs_.PrefHidden));
+    File1.setShowSystem(Prefs::on(prefs_.PrefSystem));
+    File2.setShowSystem(Prefs::on(prefs_.PrefSystem));
+    // 2. Summary lines; only the left line is looked at, for both panes.
+    if (LblDirInfo1.caption().empty() && Prefs::on(prefs_.PrefChangingDir)) {
+        Info1();
+        Info2();
+    } else if (prefs_.PrefSelectingFiles == 0) {
+        LblDirInfo1.setCaption("");
+        LblDirInfo2.setCaption("");
+    } else {
+        SelectionChanged1();
+        SelectionChanged2();
+    }
+    // 3. Background music: the player is not waited for, tracked or stopped.
+    if (Prefs::on(prefs_.PrefBackgroundMusic)) {
+        auto started = services_.launcher.startProgram("mplayer.exe /play " + prefs_.PrefMusicFile,
+                                                       WindowStyle::MinimizedNoFocus);
+        if (!started)
+            services_.ui.msgBox("The music player could not be started." + std::string("\r") + started.error().reason,
+                                MbExclamation, "Background music");
+    }
+}
+
+// ---- pane procedures ----
+
+void frmKorvo32::Info(int index) {
+    Pane& p = pane(index);
+    setMousePointer(MousePointer::Hourglass);
+    std::vector<std::string> names;
+    names.reserve(size_t(p.File.listCount()));
+    for (int i = 0; i < p.File.listCount(); ++i) names.push_back(p.File.list(i));
+    const uint64_t total = services_.fs.sumLengths(p.File.path(), names);
+    p.LblDirInfo.setCaption(directorySummary(p.Dir.listCount(), kbFromBytes(total), p.File.listCount()));
+    setMousePointer(MousePointer::Default);
+    p.DirInfoShown = true;
+}
+
+void frmKorvo32::SelectionChanged(int index) {
+    Pane& p = pane(index);
+    p.ListSelected.clear();
+    for (int i = 0; i < p.File.listCount(); ++i)
+        if (p.File.selected(i)) p.ListSelected.addItem(p.File.list(i));
+    if (Prefs::on(prefs_.PrefSelectingFiles)) {
+        const uint64_t total = services_.fs.sumLengths(p.File.path(), p.ListSelected.items());
+        p.LblDirInfo.setCaption(selectionSummary(kbFromBytes(total), p.ListSelected.listCount()));
+        p.DirInfoShown = false;
+    }
+    if (!p.DirInfoShown && Prefs::on(prefs_.PrefChangingDir) && p.ListSelected.listCount() == 0) Info(index);
+}
+
+void frmKorvo32::Refresh(int index) {
+    Pane& p = pane(index);
+    (void)p.Dir.refresh();
+    (void)p.File.refresh();
+    SelectionChanged(index);
+    if (Dir1.path() == Dir2.path()) {
+        Pane& o = otherPane(index);
+        (void)o.Dir.refresh();
+        (void)o.File.refresh();
+        SelectionChanged(o.index);
+    }
+}
+
+void frmKorvo32::TagAll(int index, bool on) {
+    Pane& p = pane(index);
+    p.File.setAllSelected(on);
+    SelectionChanged(index);
+}
+
+// ---- pane handlers ----
+
+void frmKorvo32::Drive_Change(int index) {
+    Pane& p = pane(index);
+    if (!p.Dir.setPath(p.Drive.drive())) {
+        // The drive list keeps the drive just chosen; the rest of the pane stays where it was.
+        services_.ui.msgBox(std::string("Drive is unaccessable. Please check any connections") + "\r" +
+                                "and that disk is properly inserted. ",
+                            MbExclamation, "Drive Error");
+    }
+}
+
+void frmKorvo32::Dir_Change(int index) {
+    Pane& p = pane(index);
+    (void)p.File.setPath(p.Dir.path());
+    if (Prefs::on(prefs_.PrefChangingDir)) Info(index);
+    else if (Prefs::on(prefs_.PrefSelectingFiles)) SelectionChanged(index);
+    else p.LblDirInfo.setCaption("");
+}
+
+void frmKorvo32::Dir_Click(int index) {
+    Pane& p = pane(index);
+    if (!p.DirInfoShown && Prefs::on(prefs_.PrefSelectingFiles) && Prefs::on(prefs_.PrefChangingDir)) Info(index);
+}
+
+void frmKorvo32::cmbFilePattern_Click(int index) {
+    Pane& p = pane(index);
+    p.File.setPattern(p.cmbFilePattern.text());
+}
+
+void frmKorvo32::cmbFilePattern_Change(int index) {
+    Pane& p = pane(index);
+    p.File.setPattern(p.cmbFilePattern.text());
+}
+
+void frmKorvo32::File_MouseDown(int index) { pane(index).Dir.setListIndex(-1); }
+
+void frmKorvo32::File_MouseUp(int index) { SelectionChanged(index); }
+
+void frmKorvo32::File_DblClick(int index) {
+    if (Prefs::on(prefs_.PrefDblClickActions)) cmdRun[index].click();
+}
+
+// ---- pane menus ----
+
+void frmKorvo32::paneMenuChoice(int index, int item) {
+    ControlArray<CommandButton>* commands[] = {&cmdCopy,  &cmdMove,     &cmdDelete,  &cmdRename, &cmdRun,
+                                               &cmdView,  &cmdFileInfo, &cmdPack,    &cmdUnpack, nullptr,
+                                               &cmdMakeDir, &cmdCopyDir, &cmdMoveDir, &cmdDelDir, &cmdRenameDir};
+    if (item >= 0 && item < int(std::size(commands))) {
+        if (commands[item]) (*commands[item])[index].click();
+    } else if (item == 16) {
+        TagAll(index, true);
+    } else if (item == 17) {
+        TagAll(index, false);
+    }
+}
+
+}  // namespace k32
