@@ -1,0 +1,243 @@
+#include "prefs/settingsfile.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstddef>
+#include <optional>
+
+#include "platform/dospath.h"
+#include "prefs/wholefile.h"
+
+namespace k32::settings {
+
+namespace {
+
+enum class Kind { Integer, Text };
+enum class TextDefault { Empty, CurDir };
+// How a text holding a double quote is made storable: the reader would end
+// the field at that quote and shift every field behind it.
+enum class QuoteFix { None, DropQuotes, NearestParent };
+
+struct FieldDef {
+    Kind kind;
+    int16_t Prefs::*number;
+    std::string Prefs::*text;
+    int16_t numberDefault;
+    TextDefault textDefault;
+    QuoteFix quoteFix;
+};
+
+constexpr FieldDef integer(int16_t Prefs::*member, int16_t firstStart) {
+    return {Kind::Integer, member, nullptr, firstStart, TextDefault::Empty, QuoteFix::None};
+}
+constexpr FieldDef text(std::string Prefs::*member, TextDefault firstStart, QuoteFix fix) {
+    return {Kind::Text, nullptr, member, 0, firstStart, fix};
+}
+
+// Every persisted item once: its place in the file, its form and its
+// first-start value. Reading, writing and the defaults all walk this table.
+constexpr std::array<FieldDef, kFieldCount> kFields = {{
+    integer(&Prefs::PrefReadOnly, 1),
+    integer(&Prefs::PrefHidden, 0),
+    integer(&Prefs::PrefSystem, 0),
+    integer(&Prefs::PrefSelectingFiles, 1),
+    integer(&Prefs::PrefChangingDir, 1),
+    integer(&Prefs::PrefStartupDir, 1),
+    integer(&Prefs::PrefQuery, 1),
+    integer(&Prefs::PrefQueryAll, 0),
+    integer(&Prefs::PrefQueryCopy, 0),
+    integer(&Prefs::PrefQueryMove, 0),
+    integer(&Prefs::PrefQueryDelete, 1),
+    integer(&Prefs::PrefQueryRename, 0),
+    integer(&Prefs::PrefQueryPack, 0),
+    integer(&Prefs::PrefQueryUnpack, 0),
+    integer(&Prefs::PrefQueryRun, 0),
+    integer(&Prefs::PrefQueryCreate, 0),
+    integer(&Prefs::PrefDblClickActions, 1),
+    integer(&Prefs::PrefBackgroundMusic, 0),
+    text(&Prefs::PrefMusicFile, TextDefault::Empty, QuoteFix::DropQuotes),
+    integer(&Prefs::PrefFetch, 2),
+    text(&Prefs::LastDir1, TextDefault::CurDir, QuoteFix::NearestParent),
+    text(&Prefs::LastDir2, TextDefault::CurDir, QuoteFix::NearestParent),
+}};
+
+// The file is one short line; anything this large was not written by us, and
+// refusing to take it whole keeps a stray huge file from eating memory.
+constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
+
+struct RawField {
+    std::string_view value;
+    bool quoted = false;
+    bool complete = true;  // false: a quote that never closes, so no value at all
+    bool clean = true;     // false: not in the form this program writes
+};
+
+// Splits the text the way the settings line is read: commas separate, a line
+// end also ends a field, spaces before a field are skipped, a quoted field runs
+// to the next quote (commas and line ends inside belong to it) and the rest up
+// to the next comma or line end is skipped, an unquoted field runs to the next
+// comma or line end without its trailing spaces.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view text) : s_(text) {}
+
+    // The next field, or nothing when the text has ended before it.
+    std::optional<RawField> next() {
+        while (i_ < s_.size() && s_[i_] == ' ') ++i_;
+        if (i_ >= s_.size()) {
+            // A comma at the very end still announces one more, empty field.
+            if (!afterComma_) return std::nullopt;
+            afterComma_ = false;
+            return RawField{};
+        }
+        RawField f;
+        if (s_[i_] == '"') {
+            f.quoted = true;
+            std::size_t close = s_.find('"', i_ + 1);
+            if (close == std::string_view::npos) {
+                f.complete = f.clean = false;
+                i_ = s_.size();
+                afterComma_ = false;
+                return f;
+            }
+            f.value = s_.substr(i_ + 1, close - i_ - 1);
+            i_ = close + 1;
+            for (; i_ < s_.size() && !atSeparator(); ++i_) {
+                if (s_[i_] != ' ') f.clean = false;
+            }
+        } else {
+            std::size_t start = i_;
+            while (i_ < s_.size() && !atSeparator()) ++i_;
+            std::size_t end = i_;
+            while (end > start && s_[end - 1] == ' ') --end;
+            f.value = s_.substr(start, end - start);
+        }
+        skipSeparator();
+        return f;
+    }
+
+private:
+    bool atSeparator() const { return s_[i_] == ',' || s_[i_] == '\r' || s_[i_] == '\n'; }
+
+    void skipSeparator() {
+        afterComma_ = false;
+        if (i_ >= s_.size()) return;
+        char c = s_[i_++];
+        if (c == ',') afterComma_ = true;
+        else if (c == '\r' && i_ < s_.size() && s_[i_] == '\n') ++i_;
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+    bool afterComma_ = false;
+};
+
+// An optional '-' and decimal digits within 16 bits; an empty field is 0.
+std::optional<int16_t> parseInteger(std::string_view s) {
+    if (s.empty()) return int16_t{0};
+    int16_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::string withoutQuotes(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c != '"') out += c;
+    }
+    return out;
+}
+
+std::string storable(const std::string& s, QuoteFix fix) {
+    if (s.find('"') == std::string::npos) return s;
+    if (fix == QuoteFix::NearestParent) {
+        // The pane then opens where the user was, as near as the format allows.
+        std::string dir = s;
+        while (dir.find('"') != std::string::npos) {
+            std::string up = dospath::parent(dir);
+            if (up.empty() || up == dir) break;
+            dir = std::move(up);
+        }
+        if (dir.find('"') == std::string::npos) return dir;
+    }
+    return withoutQuotes(s);
+}
+
+}  // namespace
+
+void applyDefaults(Prefs& p, const std::string& curDir) {
+    for (const FieldDef& def : kFields) {
+        if (def.kind == Kind::Integer) {
+            p.*def.number = def.numberDefault;
+        } else {
+            p.*def.text = def.textDefault == TextDefault::CurDir ? curDir : std::string();
+        }
+    }
+}
+
+// Fields past the 22nd, and any further lines, are ignored rather than counted
+// as damage: every item has its value by then, and the next save writes the
+// file in its own form again.
+LoadOutcome parse(std::string_view text, Prefs& p, const std::string& curDir) {
+    applyDefaults(p, curDir);
+    FieldReader reader(text);
+    bool damaged = false;
+    for (const FieldDef& def : kFields) {
+        std::optional<RawField> f = reader.next();
+        if (!f) {
+            damaged = true;
+            break;
+        }
+        if (!f->clean) damaged = true;
+        if (!f->complete) continue;
+        if (def.kind == Kind::Integer) {
+            // A quoted number is another form of field: the order of the
+            // fields is off, so its value is not to be trusted.
+            std::optional<int16_t> v = f->quoted ? std::nullopt : parseInteger(f->value);
+            if (v) {
+                p.*def.number = *v;
+            } else {
+                damaged = true;
+            }
+        } else {
+            p.*def.text = std::string(f->value);
+        }
+    }
+    return damaged ? LoadOutcome::Damaged : LoadOutcome::Read;
+}
+
+LoadOutcome read(const std::string& hostFile, Prefs& p, const std::string& curDir) {
+    auto contents = wholefile::read(hostFile, kMaxFileBytes);
+    if (!contents) {
+        applyDefaults(p, curDir);
+        int code = contents.error().code;
+        return (code == ENOENT || code == ENOTDIR) ? LoadOutcome::Missing : LoadOutcome::Damaged;
+    }
+    LoadOutcome outcome = parse(contents.value().bytes, p, curDir);
+    // A cut may have fallen inside a field that then parsed as a shorter one.
+    if (contents.value().truncated) outcome = LoadOutcome::Damaged;
+    return outcome;
+}
+
+std::string format(const Prefs& p) {
+    std::string out;
+    for (std::size_t k = 0; k < kFields.size(); ++k) {
+        const FieldDef& def = kFields[k];
+        if (def.kind == Kind::Integer) {
+            out += std::to_string(p.*def.number);
+        } else {
+            out += '"';
+            out += storable(p.*def.text, def.quoteFix);
+            out += '"';
+        }
+        out += k + 1 < kFields.size() ? "," : "\r\n";
+    }
+    return out;
+}
+
+Status write(const std::string& hostFile, const Prefs& p) { return wholefile::replace(hostFile, format(p)); }
+
+}  // namespace k32::settings

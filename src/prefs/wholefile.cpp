@@ -1,0 +1,137 @@
+#include "prefs/wholefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+namespace k32::wholefile {
+
+namespace {
+
+// Closes on every path out; the error of an explicit close() is the caller's.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+
+    int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+std::string directoryOf(const std::string& hostFile) {
+    auto slash = hostFile.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return hostFile.substr(0, slash);
+}
+
+Status writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Error::fromErrno(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return Status::success();
+}
+
+// Creates a fresh temporary file beside the target. O_EXCL keeps two writers
+// (or a stale file of a crashed run) from ever sharing one temporary file.
+Result<int> createTemporary(const std::string& hostFile, std::string& tmpPath) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmpPath = hostFile + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return Error::fromErrno(errno);
+    }
+    return Error::fromErrno(EEXIST);
+}
+
+}  // namespace
+
+Result<Contents> read(const std::string& hostFile, std::size_t maxBytes) {
+    // O_NONBLOCK so a pipe put in place of the file cannot hang the program;
+    // it changes nothing for a regular file.
+    Fd fd(::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return Error::fromErrno(errno);
+
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0) return Error::fromErrno(errno);
+    if (S_ISDIR(st.st_mode)) return Error::fromErrno(EISDIR);
+    if (!S_ISREG(st.st_mode)) return Error::custom("Not a regular file", EINVAL);
+
+    Contents out;
+    if (st.st_size > 0) out.bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes));
+    char buf[16384];
+    while (out.bytes.size() < maxBytes) {
+        std::size_t want = std::min(sizeof buf, maxBytes - out.bytes.size());
+        ssize_t n = ::read(fd.get(), buf, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Error::fromErrno(errno);
+        }
+        if (n == 0) return out;
+        out.bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    // At the limit: one more byte tells a file of exactly maxBytes from a longer one.
+    char probe;
+    ssize_t n;
+    do {
+        n = ::read(fd.get(), &probe, 1);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return Error::fromErrno(errno);
+    out.truncated = n > 0;
+    return out;
+}
+
+Status replace(const std::string& hostFile, std::string_view bytes) {
+    std::string tmpPath;
+    auto created = createTemporary(hostFile, tmpPath);
+    if (!created) return created.error();
+    Fd fd(created.value());
+
+    auto fail = [&](Error e) -> Status {
+        ::unlink(tmpPath.c_str());
+        return e;
+    };
+
+    // A user who restricted the file (or opened it up) keeps that after a save.
+    struct stat old{};
+    if (::stat(hostFile.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(Error::fromErrno(errno));
+    }
+
+    if (Status s = writeAll(fd.get(), bytes); !s) return fail(s.error());
+    // Without the fsync a crash after the rename could leave the new name on
+    // an empty file on some file systems.
+    if (::fsync(fd.get()) != 0) return fail(Error::fromErrno(errno));
+    if (::close(fd.release()) != 0) return fail(Error::fromErrno(errno));
+    if (::rename(tmpPath.c_str(), hostFile.c_str()) != 0) return fail(Error::fromErrno(errno));
+
+    // Makes the rename itself durable. The file is already replaced by now, so
+    // a directory that cannot be synced (some file systems refuse) is not a
+    // failed save.
+    Fd dir(::open(directoryOf(hostFile).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) (void)::fsync(dir.get());
+    return Status::success();
+}
+
+}  // namespace k32::wholefile
