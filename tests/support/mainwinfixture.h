@@ -1,0 +1,103 @@
+#pragma once
+// A main window over a temporary two-drive tree, driven by the scripted window
+// services. The program's directory is C:\APP; the process's working directory
+// is moved into the tree for the test (and back afterwards) so that the drive
+// holding it has that directory as its current directory.
+//
+//     class CopyTest : public k32::test::MainWindowTest {};
+//     TEST_F(CopyTest, ...) {
+//         writeSettings(iniFields());   // or leave the settings file missing
+//         tree.writeFile("C:\\WORK\\A.TXT", "abc");
+//         start("C:\\WORK");            // builds frmKorvo32 and runs its load
+//         ...
+//     }
+//
+// Header-only so the support library need not link the windows.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "mainwin/frmkorvo32.h"
+#include "platform/filesys.h"
+#include "platform/launcher.h"
+#include "platform/services.h"
+#include "prefs/prefs.h"
+#include "support/drivetree.h"
+#include "support/scriptedui.h"
+
+namespace k32::test {
+
+// The 22 fields of a settings file as text, in file order (index 0 is field 1).
+using IniFields = std::array<std::string, 22>;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() : tree({'C', 'D'}) { tree.mkdir("C:\\APP"); }
+    ~MainWindowTest() override {
+        win.reset();
+        if (!oldCwd_.empty()) (void)!chdir(oldCwd_.c_str());
+    }
+
+    // Field values of a plain settings file: every query switch off, both
+    // summaries on, last directories C:\ and D:\.
+    static IniFields iniFields() {
+        return {"1", "0", "0", "1", "1", "1", "0", "0", "0", "0", "0",
+                "0", "0", "0", "0", "0", "1", "0", "\"\"", "2", "\"C:\\\"", "\"D:\\\""};
+    }
+    static std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+    void writeSettings(const IniFields& f) {
+        std::string line;
+        for (size_t i = 0; i < f.size(); ++i) line += (i ? "," : "") + f[i];
+        tree.writeFile("C:\\APP\\Korvo32.ini", line + "\r\n");
+    }
+    std::string settingsText() const { return tree.readFile("C:\\APP\\Korvo32.ini"); }
+
+    // Builds the window with the process's working directory at `cwd` and runs its load.
+    void start(const std::string& cwd = "C:\\") {
+        char buf[4096];
+        if (oldCwd_.empty() && getcwd(buf, sizeof buf)) oldCwd_ = buf;
+        if (chdir(tree.hostPath(cwd).c_str()) != 0) ADD_FAILURE() << "cannot enter " << cwd;
+        DriveTable table = tree.table();
+        table.setCurrentDirsFromProcess();
+        fs = std::make_unique<FileSystem>(std::move(table));
+        launcher = std::make_unique<Launcher>(*fs);
+        services = std::make_unique<Services>(Services{ui, *fs, *launcher});
+        win = std::make_unique<frmKorvo32>(*services, prefs, "C:\\APP");
+        ui.load(*win);
+    }
+
+    DriveTree tree;
+    ScriptedUi ui;
+    std::unique_ptr<FileSystem> fs;
+    std::unique_ptr<Launcher> launcher;
+    std::unique_ptr<Services> services;
+    Prefs prefs;
+    std::unique_ptr<frmKorvo32> win;
+
+private:
+    std::string oldCwd_;
+};
+
+// Selects the named files of a pane's file list as a mouse click would and
+// releases the button (which rebuilds the selection list).
+inline void selectFiles(frmKorvo32& w, int pane, std::initializer_list<std::string> names) {
+    Pane& p = w.pane(pane);
+    p.File.mouseDown();
+    std::vector<char> marks(size_t(p.File.listCount()), 0);
+    int current = -1;
+    for (const std::string& n : names)
+        for (int i = 0; i < p.File.listCount(); ++i)
+            if (p.File.list(i) == n) {
+                marks[size_t(i)] = 1;
+                current = i;
+            }
+    p.File.setSelection(marks);
+    p.File.setListIndex(current);
+    p.File.mouseUp();
+}
+
+}  // namespace k32::test
