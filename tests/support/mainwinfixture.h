@@ -9,8 +9,12 @@
 //         writeSettings(iniFields());   // or leave the settings file missing
 //         tree.writeFile("C:\\WORK\\A.TXT", "abc");
 //         start("C:\\WORK");            // builds frmKorvo32 and runs its load
-//         ...
 //     }
+//
+// Drives C:, D: and E: exist; a test that needs a drive that went away removes
+// E's folder before start(). build() makes the window without loading it, for
+// tests that watch the load.
+//         ...
 //
 // Header-only so the support library need not link the windows.
 
@@ -36,7 +40,7 @@ using IniFields = std::array<std::string, 22>;
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() : tree({'C', 'D'}) { tree.mkdir("C:\\APP"); }
+    MainWindowTest() : tree({'C', 'D', 'E'}) { tree.mkdir("C:\\APP"); }
     ~MainWindowTest() override {
         win.reset();
         if (!oldCwd_.empty()) (void)!chdir(oldCwd_.c_str());
@@ -58,6 +62,12 @@ protected:
 
     // Builds the window with the process's working directory at `cwd` and runs its load.
     void start(const std::string& cwd = "C:\\") {
+        build(cwd);
+        ui.load(*win);
+    }
+
+    // Builds the window without loading it.
+    void build(const std::string& cwd = "C:\\") {
         char buf[4096];
         if (oldCwd_.empty() && getcwd(buf, sizeof buf)) oldCwd_ = buf;
         if (chdir(tree.hostPath(cwd).c_str()) != 0) ADD_FAILURE() << "cannot enter " << cwd;
@@ -67,7 +77,6 @@ protected:
         launcher = std::make_unique<Launcher>(*fs);
         services = std::make_unique<Services>(Services{ui, *fs, *launcher});
         win = std::make_unique<frmKorvo32>(*services, prefs, "C:\\APP");
-        ui.load(*win);
     }
 
     DriveTree tree;

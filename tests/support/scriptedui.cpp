@@ -16,18 +16,19 @@ std::string visible(const std::string& text) {
 
 ScriptedUi::~ScriptedUi() { verifyAllShown(); }
 
-void ScriptedUi::expectMsgBox(std::string prompt, int style, std::string title, int answer) {
-    Box b{Box::Msg, std::move(prompt), style, boxTitle(title), answer, {}, {}, {}};
+void ScriptedUi::expectMsgBox(std::string prompt, int style, std::string title, int answer,
+                              std::function<void()> whileShown) {
+    Box b{Box::Msg, std::move(prompt), style, boxTitle(title), answer, {}, {}, {}, std::move(whileShown)};
     expected_.push_back(std::move(b));
 }
 
 void ScriptedUi::expectInputBox(std::string prompt, std::string title, std::string answer) {
-    Box b{Box::Input, std::move(prompt), 0, boxTitle(title), IdOk, std::move(answer), {}, {}};
+    Box b{Box::Input, std::move(prompt), 0, boxTitle(title), IdOk, std::move(answer), {}, {}, {}};
     expected_.push_back(std::move(b));
 }
 
 void ScriptedUi::expectFileOpen(FileOpenRequest request, std::optional<std::string> answer) {
-    Box b{Box::FileOpen, {}, 0, {}, IdOk, {}, std::move(request), std::move(answer)};
+    Box b{Box::FileOpen, {}, 0, {}, IdOk, {}, std::move(request), std::move(answer), {}};
     expected_.push_back(std::move(b));
 }
 
@@ -59,6 +60,7 @@ int ScriptedUi::msgBox(const std::string& prompt, int style, const std::string& 
     EXPECT_EQ(visible(b.prompt), visible(prompt)) << "message box prompt";
     EXPECT_EQ(b.style, style) << "message box style for \"" << visible(prompt) << "\"";
     EXPECT_EQ(b.title, t) << "message box title for \"" << visible(prompt) << "\"";
+    if (b.whileShown) b.whileShown();
     return b.answer;
 }
 

@@ -23,7 +23,9 @@ public:
     ~ScriptedUi() override;
 
     // Expectations, answered in order.
-    void expectMsgBox(std::string prompt, int style, std::string title, int answer = IdOk);
+    // `whileShown` runs while the box is up, for tests that look at the state then.
+    void expectMsgBox(std::string prompt, int style, std::string title, int answer = IdOk,
+                      std::function<void()> whileShown = {});
     void expectInputBox(std::string prompt, std::string title, std::string answer);
     void expectFileOpen(FileOpenRequest request, std::optional<std::string> answer);
     // Fails the test for every expectation still waiting.
@@ -65,6 +67,7 @@ private:
         std::string text;
         FileOpenRequest request;
         std::optional<std::string> file;
+        std::function<void()> whileShown;
     };
     std::deque<Box> expected_;
     std::map<std::string, std::function<void(Form&)>> modalScripts_;
