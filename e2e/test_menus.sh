@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The menus from the keyboard: the splash gives way to the main window on
+# Enter; F11 tags every file of the left pane and F1 copies them to the right
+# pane, answering each "Copy" confirmation; Ctrl+X writes the settings file
+# and ends the program.
+set -euo pipefail
+source "$(dirname -- "$0")/lib.sh"
+
+e2e_start_x
+e2e_make_fixture "${1:?usage: test_menus.sh PATH-TO-KORVO32}"
+mkdir -p "$E2E_C/SRC" "$E2E_DIR/D/DST"
+printf 'one\n' >"$E2E_C/SRC/ONE.TXT"
+printf 'two, lower case\n' >"$E2E_C/SRC/two.txt"
+head -c 70000 /dev/urandom >"$E2E_C/SRC/Three.Doc"
+printf 'D: %s\n' "$E2E_DIR/D" >>"$E2E_DIR/Korvo32.drv"
+# Copy asks first (PrefQuery and PrefQueryCopy on); the panes start in SRC and DST.
+printf '1,0,0,1,1,1,1,0,1,0,0,0,0,0,0,0,1,0,"",2,"C:\\SRC","D:\\DST"\r\n' >"$E2E_DIR/Korvo32.ini"
+cd "$E2E_C"
+e2e_launch
+
+about=$(e2e_wait_window "About" 20) || e2e_fail "the splash did not appear"
+e2e_screenshot splash.png
+e2e_key "$about" Return
+main=$(e2e_wait_window "Korvo32" 10) || e2e_fail "Enter on the splash did not show the main window"
+e2e_poll 5 e2e_running || e2e_fail "the program ended after the splash"
+# The settings were read at start-up; from here on only the program writes the file.
+rm -f -- "$E2E_DIR/Korvo32.ini"
+
+e2e_key "$main" F11
+e2e_key "$main" F1
+# One confirmation per file; each is answered before the next one comes up.
+box_gone() { ! xdotool search --onlyvisible --name '^Copy$' 2>/dev/null | grep -qx "$1"; }
+for n in 1 2 3; do
+  box=$(e2e_wait_window "Copy" 10) || e2e_fail "confirmation $n of the copy did not appear"
+  if ((n == 1)); then e2e_screenshot copy-confirmation.png; fi
+  e2e_key "$box" Return
+  e2e_poll 10 box_gone "$box" || e2e_fail "confirmation $n did not close on Enter"
+done
+e2e_screenshot copied.png
+
+for f in ONE.TXT two.txt Three.Doc; do
+  e2e_poll 10 test -f "$E2E_DIR/D/DST/$f" || e2e_fail "$f was not copied to D:\\DST"
+  cmp -s -- "$E2E_C/SRC/$f" "$E2E_DIR/D/DST/$f" || e2e_fail "the copy of $f differs from its source"
+done
+e2e_running || e2e_fail "the program ended during the copy"
+
+e2e_key "$main" ctrl+x
+e2e_wait_exit 10 || e2e_fail "Ctrl+X did not end the program"
+[[ $E2E_EXIT == 0 ]] || e2e_fail "the program ended with status $E2E_EXIT"
+[[ -f $E2E_DIR/Korvo32.ini ]] || e2e_fail "Ctrl+X did not write Korvo32.ini"
+ini=$(cat "$E2E_DIR/Korvo32.ini")
+expected=$'1,0,0,1,1,1,1,0,1,0,0,0,0,0,0,0,1,0,"",2,"C:\\SRC","D:\\DST"\r'
+[[ $ini == "$expected" ]] || e2e_fail "Korvo32.ini holds: $ini"
+e2e_log "splash, Tag All, copy with confirmations and Exit from the keyboard"

@@ -1,0 +1,55 @@
+#pragma once
+// The whole program's windows: the main window with the commands bound to its
+// buttons and menus, and the dialogs of the File and Help menus.
+//
+//     k32::Korvo32App app(services, prefs, appDir);
+//     app.start();          // the About box as splash; the main window loads behind it
+//     return ui.exec();
+
+#include <memory>
+#include <string>
+
+#include "platform/services.h"
+#include "prefs/prefs.h"
+#include "tools/formslot.h"
+
+namespace k32 {
+
+class frmKorvo32;
+class frmKorvo32About;
+class frmFreeHDSpace;
+class FileInfoCommand;
+class FileCommands;
+
+class Korvo32App {
+public:
+    // `appDir` is the program's directory as a drive-letter path.
+    Korvo32App(Services& services, Prefs& prefs, std::string appDir);
+    ~Korvo32App();
+    Korvo32App(const Korvo32App&) = delete;
+    Korvo32App& operator=(const Korvo32App&) = delete;
+
+    // Loads and shows the About box; its first activation loads the main window.
+    void start();
+
+    void mnuFileItem_Click(int index);
+    // Help > About and the main window's logo: the About box without modality.
+    void showAbout();
+
+    frmKorvo32& mainWindow() { return *main_; }
+    FormSlot<frmKorvo32About>& about() { return about_; }
+    FormSlot<frmFreeHDSpace>& freeSpace() { return freeSpace_; }
+    FileCommands& commands() { return *commands_; }
+    FileInfoCommand& fileInfo() { return *fileInfo_; }
+
+private:
+    Services& services_;
+    Prefs& prefs_;
+    std::unique_ptr<frmKorvo32> main_;
+    std::unique_ptr<FileCommands> commands_;
+    std::unique_ptr<FileInfoCommand> fileInfo_;
+    FormSlot<frmKorvo32About> about_;
+    FormSlot<frmFreeHDSpace> freeSpace_;
+};
+
+}  // namespace k32
