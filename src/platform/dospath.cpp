@@ -111,6 +111,7 @@ std::string parent(std::string_view path) {
 }
 
 bool isWithin(std::string_view path, std::string_view dir) {
+    if (dir.empty()) return false;
     if (path.size() < dir.size() || !iequals(path.substr(0, dir.size()), dir)) return false;
     if (path.size() == dir.size()) return true;
     return dir.back() == '\\' || path[dir.size()] == '\\';

@@ -48,6 +48,8 @@ struct FreeSpace {
 };
 
 // Outcome of resolving one drive-letter path.
+// An ambiguous path counts as existing (some entry holds the name), but names
+// no entry in particular: diskName is empty and host ends in the typed name.
 struct Resolved {
     std::string host;        // host path; for a missing last component, the typed name joined to the resolved parent
     bool exists = false;     // the whole path names an existing entry
@@ -72,7 +74,8 @@ public:
     Result<Resolved> resolve(std::string_view dosPath) const;
     // Host path of an existing entry, or the error.
     Result<std::string> hostPath(std::string_view dosPath) const;
-    // The name on disk that `name` finds in `dosDir` (exact, else folded), "" when none.
+    // The name on disk that `name` finds in `dosDir` (exact, else folded), "" when
+    // none; an error (ENOTUNIQ) when folding finds several.
     Result<std::string> findName(std::string_view dosDir, std::string_view name) const;
     // True when exact-case `name` is absent from `dosDir` and folding finds
     // more than one entry (the windows then must not act on a folded name).
@@ -100,10 +103,14 @@ public:
     // the copy fails. An existing target (found without regard to case) is
     // refused with EEXIST under Replace::Never; under Replace::Allowed it is
     // replaced through a temporary file and a rename and keeps its on-disk
-    // name. A copy onto the source itself (same inode) is refused.
+    // name, unless it is read-only (EACCES) or a directory (EISDIR). A copy
+    // onto the source itself (same inode) is refused. Mode bits, times and
+    // the DOS attribute go with the data.
     Status copyFile(std::string_view src, std::string_view dst, Replace replace = Replace::Never);
     // Moves by rename(2); across file systems by copy, fsync, then delete of
-    // the source. The source stays in place when any step before the delete fails.
+    // the source. The source stays in place when any step before the delete
+    // fails. An existing target is treated as by copyFile; a target that is
+    // the source under another case only changes the file's case.
     Status moveFile(std::string_view src, std::string_view dst, Replace replace = Replace::Never);
     // Deletes exactly this file (never a pattern); refuses a read-only file.
     Status deleteFile(std::string_view dosPath);
@@ -123,6 +130,14 @@ public:
 
 private:
     struct Cache;
+    struct Target;
+    Result<Target> locate(std::string_view dosPath) const;
+    Result<Target> locateExisting(std::string_view dosPath) const;
+    bool isKind(std::string_view dosPath, bool wantDir) const;
+    Status renameEntry(std::string_view from, std::string_view to, bool wantDir);
+    // Forgets what we knew of a host directory we have just changed.
+    void changed(const std::string& hostDir) const;
+
     DriveTable drives_;
     std::unique_ptr<Cache> cache_;
 };

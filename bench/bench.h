@@ -1,0 +1,59 @@
+#pragma once
+// A tiny registry of benchmark figures. Each bench file registers its figures
+// at start-up; korvo32_bench runs them (or those named by --only), each with
+// its anchor in the same run, and prints one line per figure:
+//     name: ours X ms, anchor Y ms, ratio R (target <= T)
+// Values are medians of several runs after warm-up runs. A figure whose target
+// is missed is marked MISSED and makes the program exit with status 1.
+//
+//     static const bool registered = k32::bench::add({
+//         .name = "du of a deep tree",
+//         .prepare = [] { buildTree(); },
+//         .ours = [] { Stopwatch w; ourDu(); return w.ms(); },
+//         .anchor = [] { return k32::bench::runTool({"du", "-s", dir}); },
+//         .target = 1.5,
+//     });
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace k32::bench {
+
+struct Figure {
+    std::string name;
+    std::string unit = "ms";          // what `ours` and `anchor` return
+    std::function<void()> prepare;     // once, before the first run (fixtures); may be empty
+    std::function<double()> ours;      // one run of our code
+    std::function<double()> anchor;    // the same work done by a standard tool; may be empty
+    double target = 0;                 // bound for ours / anchor, or for ours itself (see below)
+    bool targetIsRatio = true;         // false: `target` bounds `ours` in `unit`
+    int runs = 5;
+    int warmups = 1;
+};
+
+bool add(Figure figure);
+
+// One temporary directory for the whole run, removed when the program ends.
+const std::string& scratchDir();
+
+// Runs a program (found on PATH, never through a shell) with its output sent
+// to /dev/null and returns its wall time in milliseconds. A program that
+// cannot start or fails aborts the benchmark with a message.
+double runTool(const std::vector<std::string>& argv);
+
+class Stopwatch {
+public:
+    Stopwatch() : start_(std::chrono::steady_clock::now()) {}
+    double ms() const { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count(); }
+    double us() const { return ms() * 1000.0; }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+// Stops the benchmark with a message (fixtures that cannot be built).
+[[noreturn]] void fail(const std::string& what);
+
+}  // namespace k32::bench

@@ -1,0 +1,689 @@
+#include "platform/filesys.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/dospath.h"
+#include "support/drivetree.h"
+
+namespace k32 {
+namespace {
+
+using test::DriveTree;
+
+// Host names in a directory, sorted, for checking that nothing else appeared.
+std::vector<std::string> hostNames(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> names(const std::vector<FileEntry>& entries) {
+    std::vector<std::string> out;
+    for (const FileEntry& e : entries) out.push_back(e.name);
+    return out;
+}
+
+struct stat statOf(const std::string& host) {
+    struct stat st {};
+    EXPECT_EQ(stat(host.c_str(), &st), 0) << host;
+    return st;
+}
+
+class FileSystemTest : public testing::Test {
+protected:
+    FileSystemTest() : fs(tree.table()) {}
+
+    // Writes user.DOSATTRIB; false when the temporary file system refuses user attributes.
+    bool setDosAttrib(std::string_view dosPath, std::string_view value) {
+        const std::string host = tree.hostPath(dosPath);
+        if (setxattr(host.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) == 0) return true;
+        EXPECT_EQ(errno, ENOTSUP) << host;
+        return false;
+    }
+    std::string dosAttrib(std::string_view dosPath) {
+        char buf[64];
+        const ssize_t n = getxattr(tree.hostPath(dosPath).c_str(), "user.DOSATTRIB", buf, sizeof buf);
+        return n < 0 ? std::string("<none>") : std::string(buf, size_t(n));
+    }
+
+    DriveTree tree{'C', 'D'};
+    FileSystem fs;
+};
+
+#define SKIP_WITHOUT_XATTRS(ok) \
+    if (!(ok)) GTEST_SKIP() << "the temporary file system does not keep user extended attributes"
+
+// ---------------------------------------------------------------- resolve
+
+TEST_F(FileSystemTest, ResolveFindsExactNamesFirstThenFoldedCase) {
+    tree.writeFile("C:\\Work\\notes.txt", "n");
+    auto r = fs.resolve("C:\\WORK\\NOTES.TXT");
+    ASSERT_TRUE(r) << r.error().reason;
+    EXPECT_TRUE(r.value().exists);
+    EXPECT_FALSE(r.value().ambiguous);
+    EXPECT_EQ(r.value().diskName, "notes.txt");
+    EXPECT_EQ(r.value().host, tree.hostPath("C:\\Work\\notes.txt"));
+
+    auto missing = fs.resolve("c:\\work\\NEW.TXT");
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing.value().exists);
+    EXPECT_EQ(missing.value().diskName, "");
+    EXPECT_EQ(missing.value().host, tree.hostPath("C:\\Work\\NEW.TXT"));
+
+    auto root = fs.resolve("d:\\");
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root.value().exists);
+    EXPECT_EQ(root.value().host, tree.host('D'));
+    EXPECT_EQ(fs.hostPath("C:\\..\\..\\WORK\\..\\..\\work").valueOr("?"), tree.hostPath("C:\\Work"));
+}
+
+TEST_F(FileSystemTest, ResolveErrors) {
+    tree.writeFile("C:\\file.txt", "x");
+    const struct {
+        const char* path;
+        int code;
+    } cases[] = {
+        {"C:\\NOPE\\a.txt", ENOENT},
+        {"C:\\FILE.TXT\\a.txt", ENOTDIR},
+        {"Q:\\a.txt", ENODEV},
+        {"\\a.txt", EINVAL},
+    };
+    for (const auto& c : cases) {
+        auto r = fs.resolve(c.path);
+        ASSERT_FALSE(r) << c.path;
+        EXPECT_EQ(r.error().code, c.code) << c.path;
+        EXPECT_FALSE(r.error().reason.empty()) << c.path;
+    }
+    // An embedded NUL must not cut the path short onto another file.
+    const std::string withNul("C:\\file.txt\0.bak", 16);
+    EXPECT_FALSE(fs.resolve(withNul));
+    EXPECT_FALSE(fs.deleteFile(withNul));
+    EXPECT_TRUE(tree.exists("C:\\file.txt"));
+}
+
+TEST_F(FileSystemTest, CaseTwinsExactWinsFoldedIsAmbiguous) {
+    tree.writeFile("C:\\a.txt", "lower");
+    tree.writeFile("C:\\A.TXT", "upper");
+    tree.mkdir("C:\\dir");
+    tree.mkdir("C:\\DIR");
+
+    EXPECT_EQ(fs.resolve("C:\\a.txt").value().diskName, "a.txt");
+    EXPECT_EQ(fs.resolve("C:\\A.TXT").value().diskName, "A.TXT");
+    EXPECT_EQ(fs.findName("C:\\", "A.TXT").valueOr("?"), "A.TXT");
+    EXPECT_FALSE(fs.isAmbiguous("C:\\", "a.txt"));
+
+    auto r = fs.resolve("C:\\A.txt");
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r.value().ambiguous);
+    EXPECT_TRUE(r.value().exists);
+    EXPECT_TRUE(fs.isAmbiguous("C:\\", "A.txt"));
+    EXPECT_TRUE(fs.fileExists("C:\\A.txt"));
+
+    // No operation may pick one of the twins for a folded name.
+    EXPECT_EQ(fs.hostPath("C:\\A.txt").error().code, ENOTUNIQ);
+    EXPECT_FALSE(fs.findName("C:\\", "A.txt"));
+    EXPECT_FALSE(fs.fileLen("C:\\A.txt"));
+    EXPECT_FALSE(fs.deleteFile("C:\\A.txt"));
+    EXPECT_FALSE(fs.renameFile("C:\\A.txt", "C:\\b.txt"));
+    EXPECT_FALSE(fs.setAttr("C:\\A.txt", AttrReadOnly));
+    EXPECT_FALSE(fs.copyFile("C:\\A.txt", "D:\\b.txt"));
+    EXPECT_FALSE(fs.copyFile("D:\\..\\..\\nothing", "C:\\A.txt"));
+    tree.writeFile("D:\\src.txt", "src");
+    EXPECT_EQ(fs.copyFile("D:\\src.txt", "C:\\A.txt").error().code, EEXIST);
+    EXPECT_EQ(fs.copyFile("D:\\src.txt", "C:\\A.txt", Replace::Allowed).error().code, ENOTUNIQ);
+    EXPECT_FALSE(fs.moveFile("D:\\src.txt", "C:\\A.txt", Replace::Allowed));
+    EXPECT_FALSE(fs.listFiles("C:\\Dir", Pattern(), {}));
+    EXPECT_EQ(fs.resolve("C:\\Dir\\x").error().code, ENOTUNIQ);
+
+    EXPECT_EQ(tree.readFile("C:\\a.txt"), "lower");
+    EXPECT_EQ(tree.readFile("C:\\A.TXT"), "upper");
+    EXPECT_EQ(hostNames(tree.host('C')), (std::vector<std::string>{"A.TXT", "DIR", "a.txt", "dir"}));
+}
+
+TEST_F(FileSystemTest, LookupsSeeChangesMadeRightAfterTheIndexWasBuilt) {
+    tree.mkdir("C:\\D");
+    // Time stamps may not move between two quick changes; the index must not
+    // be trusted then. Each round builds the index, changes the directory
+    // behind our back at once, and looks again.
+    for (int i = 0; i < 50; ++i) {
+        const std::string name = "File" + std::to_string(i) + ".Txt";
+        EXPECT_EQ(fs.findName("C:\\D", dospath::upper(name)).valueOr("?"), "") << name;
+        tree.writeFile("C:\\D\\" + name, "");
+        EXPECT_EQ(fs.findName("C:\\D", dospath::upper(name)).valueOr("?"), name);
+        ASSERT_EQ(unlink(tree.hostPath("C:\\D\\" + name).c_str()), 0);
+        EXPECT_EQ(fs.findName("C:\\D", dospath::upper(name)).valueOr("?"), "") << name;
+    }
+}
+
+TEST_F(FileSystemTest, OurOwnChangesAreSeenAtOnce) {
+    tree.writeFile("C:\\old.txt", "x");
+    EXPECT_TRUE(fs.fileExists("C:\\OLD.TXT"));
+    ASSERT_TRUE(fs.renameFile("C:\\OLD.TXT", "C:\\new.txt"));
+    EXPECT_FALSE(fs.fileExists("C:\\OLD.TXT"));
+    EXPECT_TRUE(fs.fileExists("C:\\NEW.TXT"));
+    ASSERT_TRUE(fs.copyFile("C:\\NEW.TXT", "C:\\copy.txt"));
+    EXPECT_EQ(fs.findName("C:\\", "COPY.TXT").valueOr("?"), "copy.txt");
+    ASSERT_TRUE(fs.deleteFile("C:\\COPY.TXT"));
+    EXPECT_EQ(fs.findName("C:\\", "COPY.TXT").valueOr("?"), "");
+    ASSERT_TRUE(fs.makeDir("C:\\Sub"));
+    EXPECT_TRUE(fs.dirExists("C:\\SUB"));
+    EXPECT_FALSE(fs.fileExists("C:\\SUB"));
+}
+
+TEST_F(FileSystemTest, ManyFoldedLookupsInOneLargeDirectoryReadItOnce) {
+    constexpr int kFiles = 10000;
+    tree.mkdir("C:\\Big");
+    const std::string dir = tree.hostPath("C:\\Big");
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string host = dir + "/file" + std::to_string(i) + ".txt";
+        const int fd = open(host.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    // Reading the directory for every look-up would take seconds here.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 2000; ++i) {
+        const std::string upper = "FILE" + std::to_string(i * 5) + ".TXT";
+        ASSERT_EQ(fs.findName("C:\\BIG", upper).valueOr("?"), "file" + std::to_string(i * 5) + ".txt");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+// ---------------------------------------------------------------- listing
+
+class ListingTest : public FileSystemTest {
+protected:
+    void SetUp() override {
+        tree.writeFile("C:\\L\\plain.txt", "12345");
+        tree.writeFile("C:\\L\\Notes.TXT", "1");
+        tree.writeFile("C:\\L\\beta.Txt", "");
+        tree.writeFile("C:\\L\\other.doc", "doc");
+        tree.writeFile("C:\\L\\.hidden.txt", "h");
+        tree.writeFile("C:\\L\\ro.txt", "ro");
+        tree.setReadOnly("C:\\L\\ro.txt", true);
+        tree.mkdir("C:\\L\\sub.txt");
+        tree.mkdir("C:\\L\\Alpha");
+        ASSERT_EQ(symlink("plain.txt", tree.hostPath("C:\\L\\link.txt").c_str()), 0);
+        ASSERT_EQ(symlink("Alpha", tree.hostPath("C:\\L\\dirlink").c_str()), 0);
+        ASSERT_EQ(symlink("gone", tree.hostPath("C:\\L\\dangling.txt").c_str()), 0);
+        ASSERT_EQ(mkfifo(tree.hostPath("C:\\L\\fifo.txt").c_str(), 0644), 0);
+        // A backslash cannot be part of a drive-letter name.
+        const int fd = open((tree.hostPath("C:\\L") + "/back\\slash.txt").c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        ASSERT_EQ(mkdir((tree.hostPath("C:\\L") + "/dir\\name").c_str(), 0755), 0);
+    }
+};
+
+TEST_F(ListingTest, FilesOnlySortedWithoutRegardToCaseWithSizes) {
+    auto listed = fs.listFiles("C:\\l", Pattern("*.TXT"), ListFilters{true, true, true});
+    ASSERT_TRUE(listed) << listed.error().reason;
+    EXPECT_EQ(names(listed.value()),
+              (std::vector<std::string>{".hidden.txt", "beta.Txt", "link.txt", "Notes.TXT", "plain.txt", "ro.txt"}));
+    for (const FileEntry& e : listed.value()) {
+        if (e.name == "plain.txt" || e.name == "link.txt") {
+            EXPECT_EQ(e.size, 5u) << e.name;
+        }
+    }
+
+    auto all = fs.listFiles("C:\\L", Pattern("*.*"), ListFilters{true, true, true});
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all.value().size(), 7u);  // other.doc too
+
+    auto dirs = fs.listDirs("C:\\L");
+    ASSERT_TRUE(dirs);
+    EXPECT_EQ(dirs.value(), (std::vector<std::string>{"Alpha", "dirlink", "sub.txt"}));
+
+    EXPECT_EQ(fs.listFiles("C:\\NOPE", Pattern(), {}).error().code, ENOENT);
+    EXPECT_EQ(fs.listDirs("C:\\L\\plain.txt").error().code, ENOTDIR);
+}
+
+TEST_F(ListingTest, FiltersHideFilesCarryingAnAttributeWhoseFilterIsOff) {
+    const bool xattrs = setDosAttrib("C:\\L\\Notes.TXT", "0x2") && setDosAttrib("C:\\L\\beta.Txt", "0x4") &&
+                        setDosAttrib("C:\\L\\ro.txt", "0x6") && setDosAttrib("C:\\L\\plain.txt", "0x20");
+    SKIP_WITHOUT_XATTRS(xattrs);
+    // ro.txt is read-only, hidden and system: it needs all three filters.
+    const struct {
+        ListFilters filters;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{false, false, false}, {"link.txt", "plain.txt"}},
+        {{true, false, false}, {"link.txt", "plain.txt"}},
+        {{false, true, false}, {".hidden.txt", "link.txt", "Notes.TXT", "plain.txt"}},
+        {{false, false, true}, {"beta.Txt", "link.txt", "plain.txt"}},
+        {{true, true, false}, {".hidden.txt", "link.txt", "Notes.TXT", "plain.txt"}},
+        {{false, true, true}, {".hidden.txt", "beta.Txt", "link.txt", "Notes.TXT", "plain.txt"}},
+        {{true, true, true}, {".hidden.txt", "beta.Txt", "link.txt", "Notes.TXT", "plain.txt", "ro.txt"}},
+    };
+    for (const auto& c : cases) {
+        auto listed = fs.listFiles("C:\\L", Pattern("*.txt"), c.filters);
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(names(listed.value()), c.expected)
+            << "readOnly " << c.filters.readOnly << " hidden " << c.filters.hidden << " system " << c.filters.system;
+    }
+}
+
+TEST_F(ListingTest, AttributeTextIsReadLeniently) {
+    const struct {
+        const char* name;
+        std::string value;
+        bool shownWithoutHiddenAndSystem;
+    } cases[] = {
+        {"C:\\L\\v1.txt", std::string("0x2\0\x01\x02", 6), false},  // Samba's text then its binary tail
+        {"C:\\L\\v2.txt", "0X4", false},
+        {"C:\\L\\v3.txt", "0x24zz", false},
+        {"C:\\L\\v4.txt", "0x20", true},
+        {"C:\\L\\v5.txt", "22", true},  // no 0x: not ours
+        {"C:\\L\\v6.txt", "", true},
+        {"C:\\L\\v7.txt", "0x", true},
+    };
+    for (const auto& c : cases) {
+        tree.writeFile(c.name);
+        SKIP_WITHOUT_XATTRS(setDosAttrib(c.name, c.value));
+    }
+    auto listed = fs.listFiles("C:\\L", Pattern("v*.txt"), ListFilters{true, false, false});
+    ASSERT_TRUE(listed);
+    std::vector<std::string> expected;
+    for (const auto& c : cases)
+        if (c.shownWithoutHiddenAndSystem) expected.push_back(dospath::fileName(c.name));
+    EXPECT_EQ(names(listed.value()), expected);
+}
+
+TEST_F(FileSystemTest, LargeListingsSortLikeIless) {
+    // Enough names for the bulk sort, with shared long prefixes, case twins
+    // and names that are prefixes of others.
+    std::vector<std::string> made;
+    uint32_t x = 12345;
+    for (int i = 0; i < 400; ++i) {
+        x = x * 1103515245 + 12345;
+        std::string name = (x >> 8) % 3 ? "Quarterly Report Of The Year " : "";
+        for (int j = 0, n = int((x >> 12) % 6); j <= n; ++j) name += "aBz_~."[(x >> (j + 3)) % 6];
+        if (name == "." || name == "..") continue;
+        made.push_back(name);
+        made.push_back(dospath::upper(name));
+        made.push_back(name + "x");
+    }
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    tree.mkdir("C:\\S");
+    for (const std::string& n : made) {
+        const int fd = open((tree.hostPath("C:\\S") + "/" + n).c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0) << n;
+        close(fd);
+    }
+    auto listed = fs.listFiles("C:\\S", Pattern(), ListFilters{true, true, true});
+    ASSERT_TRUE(listed);
+    std::vector<std::string> expected = made;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return dospath::iless(a, b); });
+    const std::vector<std::string> got = names(listed.value());
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "at " << i;
+}
+
+// ---------------------------------------------------------------- attributes
+
+TEST_F(FileSystemTest, GetAttrReadsModeNameAndAttribute) {
+    tree.writeFile("C:\\plain.txt");
+    tree.writeFile("C:\\ro.txt");
+    tree.setReadOnly("C:\\ro.txt", true);
+    tree.writeFile("C:\\.dot");
+    tree.mkdir("C:\\Dir");
+    EXPECT_EQ(fs.getAttr("C:\\PLAIN.TXT").valueOr(-1), 0);
+    EXPECT_EQ(fs.getAttr("C:\\ro.txt").valueOr(-1), AttrReadOnly);
+    EXPECT_EQ(fs.getAttr("C:\\.DOT").valueOr(-1), AttrHidden);
+    EXPECT_EQ(fs.getAttr("C:\\dir").valueOr(-1), 16);
+    EXPECT_EQ(fs.getAttr("C:\\none").error().code, ENOENT);
+    // The attribute's own read-only bit does not count; the permission bits do.
+    SKIP_WITHOUT_XATTRS(setDosAttrib("C:\\plain.txt", "0x27"));
+    EXPECT_EQ(fs.getAttr("C:\\plain.txt").valueOr(-1), AttrHidden | AttrSystem | AttrArchive);
+}
+
+TEST_F(FileSystemTest, SetAttrWritesPermissionsAndAttribute) {
+    tree.writeFile("C:\\f.txt");
+    const std::string host = tree.hostPath("C:\\f.txt");
+    ASSERT_EQ(chmod(host.c_str(), 0666), 0);
+
+    ASSERT_TRUE(fs.setAttr("C:\\F.TXT", AttrReadOnly));
+    EXPECT_EQ(statOf(host).st_mode & 0777, 0444u);
+    EXPECT_EQ(fs.getAttr("C:\\F.TXT").valueOr(-1), AttrReadOnly);
+    ASSERT_TRUE(fs.setAttr("C:\\F.TXT", 0));
+    EXPECT_EQ(statOf(host).st_mode & 0777, 0644u);  // owner write only comes back
+    EXPECT_EQ(dosAttrib("C:\\f.txt"), "<none>");     // nothing to store, nothing written
+
+    Status s = fs.setAttr("C:\\F.TXT", AttrReadOnly | AttrHidden | AttrSystem | AttrArchive);
+    if (!s && s.error().code == ENOTSUP) GTEST_SKIP() << "no user extended attributes here";
+    ASSERT_TRUE(s) << s.error().reason;
+    EXPECT_EQ(dosAttrib("C:\\f.txt"), "0x26");
+    EXPECT_EQ(fs.getAttr("C:\\F.TXT").valueOr(-1), 39);
+    ASSERT_TRUE(fs.setAttr("C:\\F.TXT", AttrArchive));
+    EXPECT_EQ(dosAttrib("C:\\f.txt"), "0x20");
+    EXPECT_EQ(fs.getAttr("C:\\F.TXT").valueOr(-1), AttrArchive);
+    EXPECT_EQ(statOf(host).st_mode & 0200, 0200u);
+
+    // A dot name is hidden by its name; clearing that is refused.
+    tree.writeFile("C:\\.profile");
+    EXPECT_TRUE(fs.setAttr("C:\\.profile", AttrHidden | AttrSystem));
+    EXPECT_EQ(fs.getAttr("C:\\.profile").valueOr(-1), AttrHidden | AttrSystem);
+    Status cleared = fs.setAttr("C:\\.profile", AttrSystem);
+    ASSERT_FALSE(cleared);
+    EXPECT_NE(cleared.error().reason.find("dot"), std::string::npos) << cleared.error().reason;
+    EXPECT_EQ(fs.getAttr("C:\\.profile").valueOr(-1), AttrHidden | AttrSystem);
+}
+
+TEST_F(FileSystemTest, WithoutExtendedAttributesOnlyNamesAndPermissionsCount) {
+    if (!tree.mountFileSystem('D', "ramfs")) GTEST_SKIP() << "cannot mount a ramfs here (needs root)";
+    tree.writeFile("D:\\f.txt");
+    tree.writeFile("D:\\.dot");
+    EXPECT_EQ(fs.getAttr("D:\\f.txt").valueOr(-1), 0);
+    EXPECT_EQ(fs.getAttr("D:\\.dot").valueOr(-1), AttrHidden);
+    EXPECT_TRUE(fs.setAttr("D:\\f.txt", AttrReadOnly));
+    EXPECT_TRUE(fs.setAttr("D:\\.dot", AttrHidden));
+    EXPECT_EQ(fs.getAttr("D:\\f.txt").valueOr(-1), AttrReadOnly);
+    Status s = fs.setAttr("D:\\f.txt", AttrHidden);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().code, ENOTSUP);
+    EXPECT_NE(s.error().reason.find("cannot store"), std::string::npos) << s.error().reason;
+    EXPECT_EQ(fs.getAttr("D:\\f.txt").valueOr(-1), AttrReadOnly);  // nothing changed
+    auto listed = fs.listFiles("D:\\", Pattern(), ListFilters{true, false, false});
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(names(listed.value()), std::vector<std::string>{"f.txt"});
+}
+
+// ---------------------------------------------------------------- copy
+
+TEST_F(FileSystemTest, CopyToANewFileKeepsDataModeTimeAndAttribute) {
+    std::string data(3 << 20, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7 + i / 4096);
+    tree.writeFile("C:\\src.bin", data);
+    const std::string src = tree.hostPath("C:\\src.bin");
+    ASSERT_EQ(chmod(src.c_str(), 0640), 0);
+    const timespec times[2] = {{1000000000, 0}, {1234567890, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+    const bool xattrs = setDosAttrib("C:\\src.bin", "0x4");
+
+    ASSERT_TRUE(fs.copyFile("C:\\SRC.BIN", "D:\\Copy.Bin"));
+    EXPECT_EQ(tree.readFile("D:\\Copy.Bin"), data);
+    const struct stat st = statOf(tree.hostPath("D:\\Copy.Bin"));
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_mtime, 1234567890);
+    if (xattrs) {
+        EXPECT_EQ(fs.getAttr("D:\\copy.bin").valueOr(-1), AttrSystem);
+    }
+    EXPECT_EQ(fs.fileDateTime("D:\\copy.bin").valueOr(0), 1234567890);
+
+    tree.writeFile("C:\\empty");
+    ASSERT_TRUE(fs.copyFile("C:\\empty", "D:\\empty"));
+    EXPECT_EQ(tree.readFile("D:\\empty"), "");
+    EXPECT_EQ(fs.copyFile("C:\\none", "D:\\x").error().code, ENOENT);
+    EXPECT_EQ(fs.copyFile("C:\\empty", "D:\\NODIR\\x").error().code, ENOENT);
+}
+
+TEST_F(FileSystemTest, CopyOntoAnExistingNameInAnyCase) {
+    tree.writeFile("C:\\notes.txt", "new");
+    tree.writeFile("D:\\NOTES.TXT", "old");
+    const std::vector<std::string> before = hostNames(tree.host('D'));
+
+    Status refused = fs.copyFile("C:\\notes.txt", "D:\\notes.txt", Replace::Never);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, EEXIST);
+    EXPECT_EQ(tree.readFile("D:\\NOTES.TXT"), "old");
+
+    ASSERT_TRUE(fs.copyFile("C:\\notes.txt", "D:\\notes.txt", Replace::Allowed));
+    EXPECT_EQ(tree.readFile("D:\\NOTES.TXT"), "new");
+    EXPECT_EQ(hostNames(tree.host('D')), before);  // no twin, no temporary left
+
+    tree.setReadOnly("D:\\NOTES.TXT", true);
+    EXPECT_EQ(fs.copyFile("C:\\notes.txt", "D:\\notes.txt", Replace::Allowed).error().code, EACCES);
+    tree.mkdir("D:\\Folder");
+    EXPECT_EQ(fs.copyFile("C:\\notes.txt", "D:\\FOLDER", Replace::Allowed).error().code, EISDIR);
+}
+
+TEST_F(FileSystemTest, CopyOntoItselfIsRefused) {
+    tree.writeFile("C:\\self.txt", "keep me");
+    ASSERT_EQ(link(tree.hostPath("C:\\self.txt").c_str(), tree.hostPath("D:\\hard.txt").c_str()), 0);
+    for (const char* target : {"C:\\self.txt", "C:\\SELF.TXT", "D:\\HARD.TXT"}) {
+        for (Replace replace : {Replace::Never, Replace::Allowed}) {
+            Status s = fs.copyFile("C:\\self.txt", target, replace);
+            ASSERT_FALSE(s) << target;
+            EXPECT_NE(s.error().reason.find("same file"), std::string::npos) << s.error().reason;
+        }
+    }
+    EXPECT_EQ(tree.readFile("C:\\self.txt"), "keep me");
+    EXPECT_EQ(hostNames(tree.host('C')), std::vector<std::string>{"self.txt"});
+}
+
+TEST_F(FileSystemTest, FailedCopyLeavesNoPartialTarget) {
+    if (!tree.mountFileSystem('D', "tmpfs", "256k")) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    tree.writeFile("C:\\big.bin", std::string(2 << 20, 'x'));
+    tree.writeFile("D:\\BIG.BIN", "previous");
+
+    Status s = fs.copyFile("C:\\big.bin", "D:\\new.bin");
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().code, ENOSPC);
+    s = fs.copyFile("C:\\big.bin", "D:\\big.bin", Replace::Allowed);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().code, ENOSPC);
+    EXPECT_EQ(tree.readFile("D:\\BIG.BIN"), "previous");
+    EXPECT_EQ(hostNames(tree.host('D')), std::vector<std::string>{"BIG.BIN"});
+}
+
+// ---------------------------------------------------------------- move
+
+TEST_F(FileSystemTest, MoveOnOneFileSystemRenames) {
+    tree.writeFile("C:\\A\\m.txt", "m");
+    tree.mkdir("C:\\B");
+    const ino_t ino = statOf(tree.hostPath("C:\\A\\m.txt")).st_ino;
+    ASSERT_TRUE(fs.moveFile("C:\\A\\M.TXT", "C:\\B\\m.txt"));
+    EXPECT_FALSE(tree.exists("C:\\A\\m.txt"));
+    EXPECT_EQ(statOf(tree.hostPath("C:\\B\\m.txt")).st_ino, ino);
+    // Across drives that share a file system the move is still a rename.
+    ASSERT_TRUE(fs.moveFile("C:\\B\\m.txt", "D:\\m.txt"));
+    EXPECT_EQ(statOf(tree.hostPath("D:\\m.txt")).st_ino, ino);
+}
+
+TEST_F(FileSystemTest, MoveOntoAnExistingNameInAnyCase) {
+    tree.writeFile("C:\\notes.txt", "new");
+    tree.writeFile("C:\\T\\Notes.Txt", "old");
+    EXPECT_EQ(fs.moveFile("C:\\notes.txt", "C:\\T\\NOTES.TXT").error().code, EEXIST);
+    EXPECT_EQ(tree.readFile("C:\\notes.txt"), "new");
+    EXPECT_EQ(tree.readFile("C:\\T\\Notes.Txt"), "old");
+
+    ASSERT_TRUE(fs.moveFile("C:\\notes.txt", "C:\\T\\NOTES.TXT", Replace::Allowed));
+    EXPECT_FALSE(tree.exists("C:\\notes.txt"));
+    EXPECT_EQ(hostNames(tree.hostPath("C:\\T")), std::vector<std::string>{"Notes.Txt"});
+    EXPECT_EQ(tree.readFile("C:\\T\\Notes.Txt"), "new");
+
+    // Onto itself: refused, unless only the case changes.
+    EXPECT_FALSE(fs.moveFile("C:\\T\\Notes.Txt", "C:\\T\\Notes.Txt", Replace::Allowed));
+    ASSERT_TRUE(fs.moveFile("C:\\T\\NOTES.TXT", "C:\\T\\notes.TXT"));
+    EXPECT_EQ(hostNames(tree.hostPath("C:\\T")), std::vector<std::string>{"notes.TXT"});
+}
+
+TEST_F(FileSystemTest, MoveAcrossFileSystemsCopiesSyncsAndDeletes) {
+    if (!tree.mountFileSystem('D')) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    tree.writeFile("C:\\move.txt", "payload");
+    const std::string src = tree.hostPath("C:\\move.txt");
+    ASSERT_EQ(chmod(src.c_str(), 0600), 0);
+    const timespec times[2] = {{1000000000, 0}, {1111111111, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+
+    ASSERT_TRUE(fs.moveFile("C:\\MOVE.TXT", "D:\\Moved.txt"));
+    EXPECT_FALSE(tree.exists("C:\\move.txt"));
+    EXPECT_EQ(tree.readFile("D:\\Moved.txt"), "payload");
+    EXPECT_EQ(statOf(tree.hostPath("D:\\Moved.txt")).st_mode & 07777, 0600u);
+    EXPECT_EQ(statOf(tree.hostPath("D:\\Moved.txt")).st_mtime, 1111111111);
+
+    tree.writeFile("C:\\again.txt", "second");
+    tree.writeFile("D:\\AGAIN.TXT", "first");
+    EXPECT_EQ(fs.moveFile("C:\\again.txt", "D:\\again.txt").error().code, EEXIST);
+    ASSERT_TRUE(fs.moveFile("C:\\again.txt", "D:\\again.txt", Replace::Allowed));
+    EXPECT_FALSE(tree.exists("C:\\again.txt"));
+    EXPECT_EQ(tree.readFile("D:\\AGAIN.TXT"), "second");
+    EXPECT_EQ(hostNames(tree.host('D')), (std::vector<std::string>{"AGAIN.TXT", "Moved.txt"}));
+}
+
+TEST_F(FileSystemTest, FailedMoveAcrossFileSystemsKeepsTheSource) {
+    if (!tree.mountFileSystem('D', "tmpfs", "256k")) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    const std::string data(2 << 20, 'y');
+    tree.writeFile("C:\\big.bin", data);
+    Status s = fs.moveFile("C:\\big.bin", "D:\\big.bin");
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().code, ENOSPC);
+    EXPECT_EQ(tree.readFile("C:\\big.bin"), data);
+    EXPECT_TRUE(hostNames(tree.host('D')).empty());
+}
+
+// ---------------------------------------------------------------- delete
+
+TEST_F(FileSystemTest, DeleteRefusesReadOnlyAndTakesWildcardsLiterally) {
+    tree.writeFile("C:\\ro.txt");
+    tree.setReadOnly("C:\\ro.txt", true);
+    Status s = fs.deleteFile("C:\\RO.TXT");
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().code, EACCES);
+    EXPECT_EQ(s.error().reason, Error::fromErrno(EACCES).reason);
+    EXPECT_TRUE(tree.exists("C:\\ro.txt"));
+
+    tree.writeFile("C:\\a.txt");
+    tree.writeFile("C:\\b.txt");
+    EXPECT_EQ(fs.deleteFile("C:\\*.txt").error().code, ENOENT);
+    EXPECT_EQ(fs.deleteFile("C:\\?.txt").error().code, ENOENT);
+    tree.writeFile("C:\\*.txt");
+    ASSERT_TRUE(fs.deleteFile("C:\\*.TXT"));
+    EXPECT_EQ(hostNames(tree.host('C')), (std::vector<std::string>{"a.txt", "b.txt", "ro.txt"}));
+
+    ASSERT_TRUE(fs.deleteFile("C:\\A.TXT"));
+    EXPECT_FALSE(tree.exists("C:\\a.txt"));
+    tree.mkdir("C:\\Dir");
+    EXPECT_EQ(fs.deleteFile("C:\\DIR").error().code, EISDIR);
+    EXPECT_FALSE(fs.deleteFile("C:\\"));
+}
+
+TEST_F(FileSystemTest, DeleteOfAnImmutableFileReportsTheSystemsReason) {
+    tree.writeFile("C:\\locked.txt");
+    if (!tree.setImmutable("C:\\locked.txt", true)) GTEST_SKIP() << "cannot set the immutable flag here";
+    Status s = fs.deleteFile("C:\\LOCKED.TXT");
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().code, EPERM);
+    EXPECT_EQ(s.error().reason, Error::fromErrno(EPERM).reason);
+    EXPECT_TRUE(tree.exists("C:\\locked.txt"));
+}
+
+// ---------------------------------------------------------------- rename and mkdir
+
+TEST_F(FileSystemTest, RenameNeverReplacesAnotherFile) {
+    tree.writeFile("C:\\one.txt", "1");
+    tree.writeFile("C:\\TWO.TXT", "2");
+    for (const char* target : {"C:\\TWO.TXT", "C:\\two.txt", "C:\\Two.Txt"}) {
+        Status s = fs.renameFile("C:\\ONE.TXT", target);
+        ASSERT_FALSE(s) << target;
+        EXPECT_EQ(s.error().code, EEXIST) << target;
+    }
+    EXPECT_EQ(tree.readFile("C:\\one.txt"), "1");
+    EXPECT_EQ(tree.readFile("C:\\TWO.TXT"), "2");
+
+    // Twins: a.txt may not take the name that A.TXT holds in another case.
+    tree.writeFile("C:\\a.txt", "a");
+    tree.writeFile("C:\\A.TXT", "A");
+    EXPECT_EQ(fs.renameFile("C:\\a.txt", "C:\\A.txt").error().code, EEXIST);
+    EXPECT_EQ(fs.renameFile("C:\\a.txt", "C:\\A.TXT").error().code, EEXIST);
+}
+
+TEST_F(FileSystemTest, RenameToAnotherCaseOfTheSameFileGivesTheTypedCase) {
+    tree.writeFile("C:\\D\\notes.txt", "n");
+    // The frame hands over the source name upper-cased.
+    ASSERT_TRUE(fs.renameFile("C:\\D\\NOTES.TXT", "C:\\D\\Notes.bak"));
+    ASSERT_TRUE(fs.renameFile("C:\\D\\NOTES.BAK", "C:\\D\\NOTES.bak"));
+    EXPECT_EQ(hostNames(tree.hostPath("C:\\D")), std::vector<std::string>{"NOTES.bak"});
+    ASSERT_TRUE(fs.renameFile("C:\\D\\NOTES.bak", "C:\\D\\NOTES.bak"));  // nothing to do
+    EXPECT_EQ(tree.readFile("C:\\D\\NOTES.bak"), "n");
+
+    // A typed name may lead into another directory of the drive.
+    tree.mkdir("C:\\E");
+    ASSERT_TRUE(fs.renameFile("C:\\D\\notes.bak", "C:\\D\\..\\e\\moved.txt"));
+    EXPECT_TRUE(tree.exists("C:\\E\\moved.txt"));
+    EXPECT_EQ(fs.renameFile("C:\\E\\moved.txt", "C:\\NODIR\\x").error().code, ENOENT);
+}
+
+TEST_F(FileSystemTest, RenameDirAndRenameFileKeepToTheirKind) {
+    tree.mkdir("C:\\Old");
+    tree.writeFile("C:\\Old\\inside.txt", "i");
+    tree.writeFile("C:\\file.txt");
+    EXPECT_EQ(fs.renameFile("C:\\OLD", "C:\\New").error().code, EISDIR);
+    EXPECT_EQ(fs.renameDir("C:\\FILE.TXT", "C:\\x").error().code, ENOTDIR);
+    EXPECT_EQ(fs.renameDir("C:\\OLD", "C:\\File.txt").error().code, EEXIST);
+    ASSERT_TRUE(fs.renameDir("C:\\OLD", "C:\\New"));
+    EXPECT_EQ(tree.readFile("C:\\New\\inside.txt"), "i");
+    ASSERT_TRUE(fs.renameDir("C:\\NEW", "C:\\NEW"));
+    EXPECT_TRUE(tree.exists("C:\\NEW\\inside.txt"));
+    EXPECT_FALSE(fs.renameDir("C:\\", "C:\\X"));
+}
+
+TEST_F(FileSystemTest, MakeDirUsesTheTypedCaseAndRefusesAnyExistingCase) {
+    ASSERT_TRUE(fs.makeDir("C:\\Work"));
+    EXPECT_EQ(hostNames(tree.host('C')), std::vector<std::string>{"Work"});
+    EXPECT_EQ(fs.makeDir("C:\\WORK").error().code, EEXIST);
+    tree.writeFile("C:\\file");
+    EXPECT_EQ(fs.makeDir("C:\\FILE").error().code, EEXIST);
+    EXPECT_EQ(fs.makeDir("C:\\none\\sub").error().code, ENOENT);
+    ASSERT_TRUE(fs.makeDir("C:\\work\\Sub"));
+    EXPECT_TRUE(tree.exists("C:\\Work\\Sub"));
+    EXPECT_EQ(fs.makeDir("C:\\").error().code, EEXIST);
+}
+
+// ---------------------------------------------------------------- sizes, times, space
+
+TEST_F(FileSystemTest, LengthsAreSixtyFourBitAndVanishedFilesCountZero) {
+    tree.writeFile("C:\\huge.bin");
+    const uint64_t huge = (uint64_t(5) << 30) + 7;
+    ASSERT_EQ(truncate(tree.hostPath("C:\\huge.bin").c_str(), off_t(huge)), 0);
+    tree.writeFile("C:\\small.txt", "12345");
+    EXPECT_EQ(fs.fileLen("C:\\HUGE.BIN").valueOr(0), huge);
+    EXPECT_EQ(fs.sumLengths("C:\\", {"huge.bin", "small.txt", "gone.txt"}), huge + 5);
+    EXPECT_EQ(fs.sumLengths("C:\\NODIR", {"huge.bin"}), 0u);
+    EXPECT_EQ(fs.fileLen("C:\\gone.txt").error().code, ENOENT);
+}
+
+TEST_F(FileSystemTest, FreeSpaceComesFromStatvfsInSixtyFourBits) {
+    struct statvfs vfs {};
+    ASSERT_EQ(statvfs(tree.host('C').c_str(), &vfs), 0);
+    auto space = fs.freeSpace("c:\\");
+    ASSERT_TRUE(space) << space.error().reason;
+    EXPECT_EQ(space.value().sectorsPerCluster, 1u);
+    EXPECT_EQ(space.value().bytesPerSector, vfs.f_frsize);
+    EXPECT_EQ(space.value().totalClusters, vfs.f_blocks);
+    EXPECT_GT(space.value().freeClusters, 0u);
+    EXPECT_LE(space.value().freeClusters, space.value().totalClusters);
+    EXPECT_EQ(fs.freeSpace("Q:\\").error().code, ENODEV);
+
+    const FreeSpace big{1, 4096, uint64_t(1) << 31, uint64_t(3) << 30};
+    EXPECT_EQ(big.freeBytes(), uint64_t(1) << 43);
+    EXPECT_EQ(big.totalBytes(), uint64_t(3) << 42);
+
+    if (tree.mountFileSystem('D', "tmpfs", "8m")) {
+        auto d = fs.freeSpace("D:\\");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d.value().totalBytes(), uint64_t(8) << 20);
+    }
+}
+
+}  // namespace
+}  // namespace k32
