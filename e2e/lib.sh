@@ -19,6 +19,9 @@ E2E_TEST=$(basename "${0%.sh}")
 # Screenshots go beside the binary under test (build/e2e-out/ for the main build);
 # a sourced file sees the test's own arguments, so $1 is that binary here.
 E2E_OUT=${E2E_OUT:-$(dirname -- "${1:-build/korvo32}")/e2e-out}
+# Tests change into their fixture, so the folder must not be relative.
+mkdir -p -- "$E2E_OUT"
+E2E_OUT=$(cd -- "$E2E_OUT" && pwd)
 E2E_DIR=
 E2E_PROG=
 E2E_C=
@@ -117,8 +120,9 @@ e2e_xvfb_ready() {
 }
 
 # Makes E2E_DIR with a copy of the program (E2E_PROG), the associations file
-# that the build put beside the binary, and a drive table whose only drive C:
-# is the empty directory E2E_C. Tests add files, drives or a Korvo32.ini there.
+# that the build put beside the binary, and a drive table whose drive C: is the
+# empty directory E2E_C and whose drive Z: holds the program (E2E_DIR). Tests
+# add files, drives or a Korvo32.ini there.
 e2e_make_fixture() {
   local bin=${1:?e2e_make_fixture needs the path of korvo32}
   [[ -x $bin ]] || e2e_fail "no program at $bin"
@@ -130,7 +134,9 @@ e2e_make_fixture() {
   [[ -f $dat ]] && cp -- "$dat" "$E2E_DIR/Korvo32.dat"
   E2E_C=$E2E_DIR/C
   mkdir -- "$E2E_C"
-  printf 'C: %s\n' "$E2E_C" >"$E2E_DIR/Korvo32.drv"
+  # The program keeps its settings on a drive of its own table, so its
+  # directory gets the last letter; C: is the test's empty tree.
+  printf 'C: %s\nZ: %s\n' "$E2E_C" "$E2E_DIR" >"$E2E_DIR/Korvo32.drv"
 }
 
 # Starts the fixture's program in the background, in the current directory

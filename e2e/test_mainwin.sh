@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The main window on a fixture drive table with a settings file: it comes up
+# with both panes where the settings left them, and closing it through the
+# window's close control writes the panes' directories as the last two fields.
+set -euo pipefail
+here=$(cd -- "$(dirname -- "$0")" && pwd)
+source "$here/lib.sh"
+
+e2e_start_x
+e2e_make_fixture "${1:?usage: test_mainwin.sh PATH-TO-KORVO32}"
+mkdir -p "$E2E_C/WORK/SUB" "$E2E_DIR/D/BAK"
+printf 'notes\n' >"$E2E_C/WORK/NOTES.TXT"
+printf 'D: %s\n' "$E2E_DIR/D" >>"$E2E_DIR/Korvo32.drv"
+printf '1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,"",2,"C:\\WORK","D:\\BAK"\r\n' >"$E2E_DIR/Korvo32.ini"
+cd "$E2E_C"
+e2e_launch
+
+# Once the splash exists it comes first; OK on it shows the main window.
+if about=$(e2e_wait_window "About" 5); then
+  e2e_key "$about" Return
+fi
+main=$(e2e_wait_window "Korvo32" 20) || e2e_fail "the main window did not appear"
+e2e_poll 5 e2e_running || e2e_fail "the program ended during start-up"
+e2e_screenshot main.png
+
+/usr/bin/python3 "$here/wmclose.py" "$main"
+e2e_wait_exit 10 || e2e_fail "closing the window did not end the program"
+[[ $E2E_EXIT == 0 ]] || e2e_fail "the program ended with status $E2E_EXIT"
+
+ini=$(cat "$E2E_DIR/Korvo32.ini")
+expected=$'1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,"",2,"C:\\WORK","D:\\BAK"\r'
+[[ $ini == "$expected" ]] || e2e_fail "Korvo32.ini holds: $ini"
+e2e_log "main window shown and closed; settings written"
