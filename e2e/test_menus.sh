@@ -29,12 +29,20 @@ rm -f -- "$E2E_DIR/Korvo32.ini"
 e2e_key "$main" F11
 e2e_key "$main" F1
 # One confirmation per file; each is answered before the next one comes up.
+# A message box takes no key sent to it as an event, so Enter is typed into
+# it while it holds the keyboard focus; until it has taken the key, again.
+# Once the box is gone, focusing it fails and no key is typed anywhere else.
 box_gone() { ! xdotool search --onlyvisible --name '^Copy$' 2>/dev/null | grep -qx "$1"; }
+answer() {
+  box_gone "$1" && return 0
+  xdotool windowfocus --sync "$1" key Return 2>/dev/null || true
+  sleep 0.2
+  box_gone "$1"
+}
 for n in 1 2 3; do
   box=$(e2e_wait_window "Copy" 10) || e2e_fail "confirmation $n of the copy did not appear"
   if ((n == 1)); then e2e_screenshot copy-confirmation.png; fi
-  e2e_key "$box" Return
-  e2e_poll 10 box_gone "$box" || e2e_fail "confirmation $n did not close on Enter"
+  e2e_poll 10 answer "$box" || e2e_fail "confirmation $n did not close on Enter"
 done
 e2e_screenshot copied.png
 
@@ -44,7 +52,8 @@ for f in ONE.TXT two.txt Three.Doc; do
 done
 e2e_running || e2e_fail "the program ended during the copy"
 
-e2e_key "$main" ctrl+x
+# The window may be gone before xdotool is done with it; the exit shows whether the key came.
+e2e_key "$main" ctrl+x 2>/dev/null || true
 e2e_wait_exit 10 || e2e_fail "Ctrl+X did not end the program"
 [[ $E2E_EXIT == 0 ]] || e2e_fail "the program ended with status $E2E_EXIT"
 [[ -f $E2E_DIR/Korvo32.ini ]] || e2e_fail "Ctrl+X did not write Korvo32.ini"
