@@ -1,0 +1,76 @@
+// Copy and move: the selected files of one pane into the other pane's directory.
+
+#include <cerrno>
+
+#include "mainwin/frmkorvo32.h"
+#include "ops/filecommands.h"
+#include "platform/dospath.h"
+#include "platform/filesys.h"
+#include "platform/ui.h"
+
+namespace k32 {
+
+void FileCommands::cmdCopy_Click(int Index) { transfer(Index, Transfer::Copy); }
+
+void FileCommands::cmdMove_Click(int Index) { transfer(Index, Transfer::Move); }
+
+Status FileCommands::replaceable(const std::string& destDir, const std::string& name) {
+    FileSystem& fs = win_.services().fs;
+    if (fs.isAmbiguous(destDir, name)) {
+        // Several names fold to this one: replacing "it" would pick one at random.
+        Result<std::string> found = fs.findName(destDir, name);
+        return found ? Error::fromErrno(EEXIST) : found.error();
+    }
+    const std::string dest = dospath::join(destDir, name);
+    if (fs.dirExists(dest)) return Error::fromErrno(EISDIR);
+    Result<int> attrs = fs.getAttr(dest);
+    if (attrs && (attrs.value() & AttrReadOnly)) return Error::fromErrno(EACCES);
+    return Status::success();
+}
+
+void FileCommands::transfer(int Index, Transfer kind) {
+    const bool copy = kind == Transfer::Copy;
+    const std::string title = copy ? "Copy" : "Move";
+    auto pass = [&](Pane& source, int i) {
+        SPathCheck(Index, i);
+        DPathCheck(Index, i);
+        Pane& target = win_.otherPane(Index);
+        const std::string& row = source.ListSelected.list(i);
+        const std::string shown = dospath::upper(row);
+        const int16_t own = copy ? win_.prefs().PrefQueryCopy : win_.prefs().PrefQueryMove;
+        if (!confirmed(own, title,
+                       title + ": " + shown + "\r" + "To: " + target.Dir.path() + "\r" + "\r" + "Are you sure?"))
+            return;
+
+        // Both panes on one directory: the file already is where the move would put it.
+        if (!copy && dospath::iequals(source.File.path(), target.File.path())) return;
+
+        FileSystem& fs = win_.services().fs;
+        const std::string src = win_.prefs().SourceFile;
+        const std::string dst = win_.DestFile;
+        // Comparing Drive1 with Drive2 stands for "are both on one volume?".
+        // Here drive letters are folders of one host, so moveFile asks the
+        // host instead: one rename(2) where the volume allows it, otherwise a
+        // copy, an fsync, and the delete of the source only after the copy is
+        // complete. Both the drive-letter cases come out right that way, and
+        // so does one drive letter spanning two file systems.
+        auto act = [&](Replace replace) { return copy ? fs.copyFile(src, dst, replace) : fs.moveFile(src, dst, replace); };
+
+        Status done = act(Replace::Never);
+        if (!done && done.error().code == EEXIST) {
+            // Silently replacing a file loses it: ask every time, whatever the query switches say.
+            done = replaceable(target.File.path(), row);
+            if (done) {
+                const int answer = win_.services().ui.msgBox(
+                    shown + " already exists in " + target.Dir.path() + "\r" + "\r" + "Replace it?",
+                    MbOkCancel | MbQuestion, title);
+                if (answer != IdOk) return;
+                done = act(Replace::Allowed);
+            }
+        }
+        if (!done) reportFailure(title, (copy ? "Cannot copy " : "Cannot move ") + shown, done.error());
+    };
+    fileCommandFrame(Index, pass, [&] { win_.Refresh(1 - Index); });
+}
+
+}  // namespace k32

@@ -1,0 +1,123 @@
+// The operation frame: button binding, the path procedures, the confirmation
+// rule, the walk over a selection list, and the rules every command shares.
+
+#include <cerrno>
+
+#include "mainwin/frmkorvo32.h"
+#include "ops/filecommands.h"
+#include "platform/dospath.h"
+#include "platform/filesys.h"
+#include "platform/ui.h"
+#include "prefs/prefs.h"
+
+namespace k32 {
+
+bool confirmationHolds(const Prefs& prefs, int16_t ownSwitch) {
+    return Prefs::on(prefs.PrefQuery) && (Prefs::on(prefs.PrefQueryAll) || Prefs::on(ownSwitch));
+}
+
+namespace {
+
+// The buttons this layer owns, with their handlers.
+struct Binding {
+    ControlArray<CommandButton> frmKorvo32::*buttons;
+    void (FileCommands::*handler)(int);
+};
+
+constexpr Binding kBindings[] = {
+    {&frmKorvo32::cmdCopy, &FileCommands::cmdCopy_Click},
+    {&frmKorvo32::cmdMove, &FileCommands::cmdMove_Click},
+    {&frmKorvo32::cmdDelete, &FileCommands::cmdDelete_Click},
+    {&frmKorvo32::cmdRename, &FileCommands::cmdRename_Click},
+    {&frmKorvo32::cmdRun, &FileCommands::cmdRun_Click},
+    {&frmKorvo32::cmdView, &FileCommands::cmdView_Click},
+    {&frmKorvo32::cmdMakeDir, &FileCommands::cmdMakeDir_Click},
+    {&frmKorvo32::cmdRenameDir, &FileCommands::cmdRenameDir_Click},
+};
+
+}  // namespace
+
+FileCommands::FileCommands(frmKorvo32& win) : win_(win) {
+    for (const Binding& b : kBindings) {
+        ControlArray<CommandButton>& buttons = win_.*b.buttons;
+        for (int i = 0; i < buttons.size(); ++i) buttons[i].onClick = [this, h = b.handler, i] { (this->*h)(i); };
+    }
+}
+
+FileCommands::~FileCommands() {
+    // A press after we are gone must not reach a dangling handler.
+    for (const Binding& b : kBindings)
+        for (auto& button : win_.*b.buttons) button->onClick = nullptr;
+}
+
+void FileCommands::SPathCheck(int pane, int i) {
+    Pane& p = win_.pane(pane);
+    const std::string& dir = p.File.path();
+    const std::string& listed = p.ListSelected.list(i);
+    std::string name = dospath::upper(listed);
+    if (name != listed) {
+        // Where the directory holds case twins (a.txt and A.TXT), the upper-cased
+        // name would find the other one; the name as listed finds this one.
+        Result<std::string> found = win_.services().fs.findName(dir, name);
+        if (!found || (!found.value().empty() && found.value() != listed)) name = listed;
+    }
+    win_.prefs().SourceFile = dospath::join(dir, name);
+}
+
+void FileCommands::DPathCheck(int pane, int i) {
+    win_.DestFile = dospath::join(win_.otherPane(pane).File.path(), win_.pane(pane).ListSelected.list(i));
+}
+
+void FileCommands::ErrorNoFileSelected() { win_.services().ui.msgBox("No file selected", MbOkOnly, "Error"); }
+
+void FileCommands::fileCommandFrame(int Index, const std::function<void(Pane&, int)>& pass,
+                                    const std::function<void()>& afterWalk) {
+    if (Index != 0 && Index != 1) return;
+    Pane& p = win_.pane(Index);
+    if (p.File.listIndex() < 0) {
+        ErrorNoFileSelected();
+        return;
+    }
+    win_.setMousePointer(MousePointer::Hourglass);
+    // Read once: the list is not re-read during the walk.
+    const int n = p.ListSelected.listCount();
+    for (int i = 0; i < n; ++i) pass(p, i);
+    afterWalk();
+    win_.setMousePointer(MousePointer::Default);
+}
+
+bool FileCommands::confirmed(int16_t ownSwitch, const std::string& title, const std::string& prompt) {
+    if (!confirmationHolds(win_.prefs(), ownSwitch)) return true;
+    return win_.services().ui.msgBox(prompt, MbOkCancel | MbQuestion, title) == IdOk;
+}
+
+void FileCommands::reportFailure(const std::string& title, const std::string& what, const Error& error) {
+    win_.services().ui.msgBox(what + "\r" + error.reason, MbExclamation, title);
+}
+
+namespace ops {
+
+std::string commandArgument(const std::string& path) {
+    if (path.find_first_of(" \t") == std::string::npos) return path;
+    return "\"" + path + "\"";
+}
+
+bool associationMatches(const std::string& extensions, const std::string& sourceFile) {
+    const std::string e = dospath::upper(extensions);
+    const std::string s = dospath::upper(sourceFile);
+    const std::string t = s.substr(s.size() < 3 ? 0 : s.size() - 3);
+    return e.find(t) != std::string::npos || s.find(e) != std::string::npos;
+}
+
+Status checkTypedName(const std::string& typed) {
+    if (typed.find('\0') != std::string::npos) return Error::custom("A name cannot hold a NUL character", EINVAL);
+    if (typed.find('/') != std::string::npos) return Error::custom("A name cannot hold \"/\"", EINVAL);
+    const std::string last = typed.substr(typed.rfind('\\') + 1);
+    if (last.empty() || last == "." || last == "..")
+        return Error::custom("\"" + typed + "\" names no file or directory", EINVAL);
+    return Status::success();
+}
+
+}  // namespace ops
+
+}  // namespace k32

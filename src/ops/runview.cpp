@@ -1,0 +1,107 @@
+// Run and view: starting the selected files through their associations, as
+// programs, or in a text viewer.
+
+#include <sys/stat.h>
+
+#include "mainwin/frmkorvo32.h"
+#include "ops/filecommands.h"
+#include "platform/dospath.h"
+#include "platform/filesys.h"
+#include "platform/launcher.h"
+#include "platform/ui.h"
+#include "prefs/associations.h"
+
+namespace k32 {
+
+namespace {
+
+std::string lastThreeUpper(const std::string& s) { return dospath::upper(s.substr(s.size() < 3 ? 0 : s.size() - 3)); }
+
+// A program by its name, as on the drive-letter platform, or by the host's
+// execute permission.
+bool isProgram(const FileSystem& fs, const std::string& sourceFile) {
+    const std::string x = lastThreeUpper(sourceFile);
+    if (x == "EXE" || x == "BAT" || x == "COM") return true;
+    Result<Resolved> r = fs.resolve(sourceFile);
+    if (!r || !r.value().exists || r.value().ambiguous) return false;
+    struct stat st {};
+    return ::stat(r.value().host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+}  // namespace
+
+void FileCommands::runError() {
+    win_.services().ui.msgBox(std::string("An error occured when trying to execute this operation.") + "\r" +
+                                  "Operation is canceled.",
+                              MbCritical, "ERROR: " + win_.prefs().SourceFile);
+}
+
+bool FileCommands::start(const std::string& commandLine) {
+    if (win_.services().launcher.startProgram(commandLine, WindowStyle::NormalFocus)) return true;
+    runError();
+    return false;
+}
+
+void FileCommands::Runfile() {
+    const std::string& sourceFile = win_.prefs().SourceFile;
+    // Read afresh for every file: an edit in the preferences counts from its OK on.
+    Result<associations::FileContents> file = associations::read(win_.appFile(associations::kFileName));
+    if (!file) {
+        runError();
+        return;
+    }
+    const associations::FileContents& contents = file.value();
+    for (const associations::Association& a : contents.entries) {
+        if (ops::associationMatches(a.extensions, sourceFile)) {
+            (void)start(a.program + " " + ops::commandArgument(sourceFile));
+            return;
+        }
+    }
+    // An empty file, or a last extensions line without its program line,
+    // runs out of lines before any entry matched.
+    if (contents.entries.empty() || contents.incompleteLastEntry) {
+        runError();
+        return;
+    }
+    if (isProgram(win_.services().fs, sourceFile)) {
+        (void)start(ops::commandArgument(sourceFile));
+        return;
+    }
+    win_.services().ui.msgBox(std::string("No association is attached to this filetype.") + "\r" +
+                                  "Please add it in your preferences and try again.",
+                              MbExclamation, "No association");
+}
+
+void FileCommands::cmdRun_Click(int Index) {
+    auto pass = [&](Pane& p, int i) {
+        SPathCheck(Index, i);
+        if (!confirmed(win_.prefs().PrefQueryRun, "Run file",
+                       "Run file: " + dospath::upper(p.ListSelected.list(i)) + "\r" + "\r" + "Are you sure?"))
+            return;
+        Runfile();
+    };
+    auto afterWalk = [&] {
+        // A started program may have made or removed files; re-read only when
+        // the count says so.
+        Pane& p = win_.pane(Index);
+        (void)win_.FileCheck.setPath(p.File.path());
+        if (win_.FileCheck.listCount() != p.File.listCount()) win_.Refresh(Index);
+    };
+    fileCommandFrame(Index, pass, afterWalk);
+}
+
+void FileCommands::cmdView_Click(int Index) {
+    auto pass = [&](Pane& p, int i) {
+        SPathCheck(Index, i);
+        if (!confirmed(win_.prefs().PrefQueryRun, "View file",
+                       "View file: " + dospath::upper(p.ListSelected.list(i)) + "\r" + "\r" + "Are you sure?"))
+            return;
+        const std::string& sourceFile = win_.prefs().SourceFile;
+        const char* viewer = lastThreeUpper(sourceFile) == "DOC" ? "wordpad.exe " : "notepad.exe ";
+        (void)start(viewer + ops::commandArgument(sourceFile));
+    };
+    fileCommandFrame(Index, pass, [&] { win_.Refresh(Index); });
+}
+
+}  // namespace k32
