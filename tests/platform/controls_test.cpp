@@ -660,12 +660,16 @@ TEST_F(FileListTest, SeveralFilesCanBeSelected) {
     EXPECT_EQ(marks(), "x.x.");
     EXPECT_EQ(files.selectedCount(), 2);
 
+    EXPECT_EQ(files.listIndex(), 2) << "the entry selected last from code is the current one";
     files.setSelected(0, false);
     EXPECT_EQ(marks(), "..x.");
+    EXPECT_EQ(files.listIndex(), 2) << "deselecting leaves the current entry";
 
+    files.setListIndex(-1);
     files.setAllSelected(true);
     EXPECT_EQ(marks(), "xxxx");
     EXPECT_EQ(files.selectedCount(), 4);
+    EXPECT_EQ(files.listIndex(), 3) << "Tag All leaves a current entry for the commands";
     files.setAllSelected(false);
     EXPECT_EQ(marks(), "....");
 

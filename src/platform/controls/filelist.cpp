@@ -63,11 +63,15 @@ void FileList::setSelected(int i, bool on) {
     selected_[size_t(i)] = on ? 1 : 0;
     lastItem_ = i;
     notify(Prop::SelectionItem);
+    // Selecting an entry from code makes it the current one, as a click would,
+    // so the commands find a current entry after Tag All or a fetch.
+    if (on) setListIndex(i);
 }
 
 void FileList::setAllSelected(bool on) {
     std::fill(selected_.begin(), selected_.end(), on ? 1 : 0);
     notify(Prop::Selection);
+    if (on && !entries_.empty()) setListIndex(listCount() - 1);
 }
 
 void FileList::setSelection(std::vector<char> marks) {

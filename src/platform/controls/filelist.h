@@ -41,9 +41,13 @@ public:
     const std::vector<FileEntry>& entries() const { return entries_; }
 
     bool selected(int i) const { return selected_.at(size_t(i)) != 0; }
+    // Selecting from code also makes the entry the current one; deselecting
+    // leaves the current entry alone.
     void setSelected(int i, bool on);
-    // One notification for a whole new selection (user input, Tag All).
+    // One notification for a whole new selection (Tag All: the last entry
+    // becomes the current one).
     void setAllSelected(bool on);
+    // The user's selection, written by the renderer: marks only.
     void setSelection(std::vector<char> marks);
     int selectedCount() const;
 
