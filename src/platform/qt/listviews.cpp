@@ -1,0 +1,396 @@
+// The views of the list-like controls: list box, combo box, drive list,
+// directory list and file list. Each reads its rows from its control through
+// a model; no list ever holds one widget item per row.
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "platform/controls/combobox.h"
+#include "platform/controls/dirlist.h"
+#include "platform/controls/drivelist.h"
+#include "platform/controls/filelist.h"
+#include "platform/controls/listbox.h"
+#include "platform/qt/images.h"
+#include "platform/qt/qtui.h"
+#include "platform/qt/strings.h"
+#include "platform/qt/viewkit.h"
+
+namespace k32::qt {
+
+namespace {
+
+using kit::Flag;
+using kit::LevelRole;
+using kit::ListWidget;
+using kit::makeListWidget;
+using kit::RowsModel;
+
+class ListBoxView : public ControlView {
+public:
+    using ControlView::ControlView;
+    void detach() override {
+        ControlView::detach();
+        if (model_) model_->reset(0);
+    }
+
+protected:
+    ListBox& box() const { return static_cast<ListBox&>(*control_); }
+    QWidget* makeWidget(QWidget* parent) override {
+        model_ = new RowsModel;
+        model_->read = [this](int row, int role) -> QVariant {
+            if (role != Qt::DisplayRole || !control_ || row >= box().listCount()) return {};
+            return toQ(box().list(row));
+        };
+        v_ = makeListWidget(parent, model_, 0, 0);
+        v_->setSelectionMode(QAbstractItemView::SingleSelection);
+        QObject::connect(v_->selectionModel(), &QItemSelectionModel::currentChanged, v_,
+                         [this](const QModelIndex& now) {
+                             if (applying_ || !now.isValid()) return;
+                             forward([&] { box().userClick(now.row()); });
+                             if (control_) apply(Prop::ListIndex);
+                         });
+        QObject::connect(v_, &QAbstractItemView::doubleClicked, v_, [this](const QModelIndex& i) {
+            if (!i.isValid()) return;
+            forward([&] { box().userDoubleClick(i.row()); });
+            if (control_) apply(Prop::ListIndex);
+        });
+        return v_;
+    }
+    void apply(Prop what) override {
+        const Flag f(applying_);
+        const ListBox& lb = box();
+        switch (what) {
+        case Prop::Items:
+            stale_ = true;
+            break;
+        case Prop::ItemInserted:
+            if (stale_ || !lb.visible()) stale_ = true;
+            else model_->insert(lb.lastItemIndex());
+            break;
+        case Prop::ItemRemoved:
+            if (stale_ || !lb.visible()) stale_ = true;
+            else model_->remove(lb.lastItemIndex());
+            break;
+        case Prop::ListIndex:
+        case Prop::Visible:
+            break;
+        default:
+            return;
+        }
+        // A hidden list (the selection lists) is brought up to date when it is
+        // shown: following it row by row would only cost time.
+        if (!lb.visible()) return;
+        if (stale_ || model_->rows != lb.listCount()) {
+            model_->reset(lb.listCount());
+            stale_ = false;
+        }
+        const int i = lb.listIndex();
+        if (i >= 0) {
+            const QModelIndex idx = model_->index(i);
+            if (v_->currentIndex() != idx)
+                v_->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+            v_->scrollTo(idx);
+        } else if (v_->currentIndex().isValid()) {
+            v_->selectionModel()->clear();
+        }
+    }
+
+private:
+    RowsModel* model_ = nullptr;
+    ListWidget* v_ = nullptr;
+    bool applying_ = false;
+    bool stale_ = true;
+};
+
+class ComboView : public ControlView {
+public:
+    using ControlView::ControlView;
+
+protected:
+    ComboBox& combo() const { return static_cast<ComboBox&>(*control_); }
+    QWidget* makeWidget(QWidget* parent) override {
+        c_ = new QComboBox(parent);
+        c_->setEditable(true);
+        c_->setInsertPolicy(QComboBox::NoInsert);
+        c_->setCompleter(nullptr);  // the model gets exactly what was typed
+        c_->setMaxVisibleItems(12);
+        QObject::connect(c_, &QComboBox::activated, c_, [this](int i) {
+            forward([&] { combo().userChoose(i); });
+            if (control_) apply(Prop::Text);
+        });
+        QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, c_, [this](const QString& t) {
+            forward([&] { combo().userEdit(fromQ(t)); });
+            if (control_) apply(Prop::Text);
+        });
+        return c_;
+    }
+    void apply(Prop) override {
+        const ComboBox& cb = combo();
+        const QSignalBlocker block(c_);
+        const QSignalBlocker blockEdit(c_->lineEdit());
+        bool same = c_->count() == cb.listCount();
+        for (int i = 0; same && i < c_->count(); ++i) same = c_->itemText(i) == toQ(cb.list(i));
+        if (!same) {
+            c_->clear();
+            for (const std::string& s : cb.items()) c_->addItem(toQ(s));
+        }
+        if (c_->currentIndex() != cb.listIndex()) c_->setCurrentIndex(cb.listIndex());
+        const QString t = toQ(cb.text());
+        if (c_->lineEdit()->text() != t) c_->lineEdit()->setText(t);
+    }
+
+private:
+    QComboBox* c_ = nullptr;
+};
+
+class DriveView : public ControlView {
+public:
+    using ControlView::ControlView;
+
+protected:
+    DriveList& drives() const { return static_cast<DriveList&>(*control_); }
+    QWidget* makeWidget(QWidget* parent) override {
+        c_ = new QComboBox(parent);
+        const int icon = window_.scale().px(16 * 15);
+        c_->setIconSize(QSize(icon, icon));
+        QObject::connect(c_, &QComboBox::activated, c_, [this](int i) {
+            forward([&] {
+                const Status s = drives().userChoose(i);
+                if (!s) window_.ui().msgBox(s.error().reason, MbExclamation);
+            });
+            if (control_) apply(Prop::Path);
+        });
+        return c_;
+    }
+    void apply(Prop) override {
+        const DriveList& dl = drives();
+        const QSignalBlocker block(c_);
+        bool same = c_->count() == dl.listCount();
+        for (int i = 0; same && i < c_->count(); ++i) same = c_->itemText(i) == toQ(dl.list(i));
+        if (!same) {
+            c_->clear();
+            const QIcon icon(driveSymbol(c_->iconSize().width()));
+            for (int i = 0; i < dl.listCount(); ++i) c_->addItem(icon, toQ(dl.list(i)));
+        }
+        if (c_->currentIndex() != dl.listIndex()) c_->setCurrentIndex(dl.listIndex());
+    }
+
+private:
+    QComboBox* c_ = nullptr;
+};
+
+class DirView : public ControlView {
+public:
+    using ControlView::ControlView;
+    bool takesEnter() const override { return true; }
+    void detach() override {
+        ControlView::detach();
+        if (model_) model_->reset(0);
+    }
+
+protected:
+    DirList& dir() const { return static_cast<DirList&>(*control_); }
+    QWidget* makeWidget(QWidget* parent) override {
+        const Scale& s = window_.scale();
+        const int icon = s.px(16 * 15);
+        open_ = folderSymbol(true, icon);
+        closed_ = folderSymbol(false, icon);
+        model_ = new RowsModel;
+        model_->read = [this](int row, int role) -> QVariant {
+            if (!control_) return {};
+            const DirList& d = dir();
+            const int depth = d.depth();
+            if (row >= depth + d.listCount()) return {};
+            switch (role) {
+            case Qt::DisplayRole:
+                return toQ(d.entryName(row - depth));
+            case Qt::DecorationRole:
+                return row < depth ? open_ : closed_;
+            case LevelRole:
+                return std::min(row, depth);
+            default:
+                return {};
+            }
+        };
+        v_ = makeListWidget(parent, model_, icon + 1, s.px(8 * 15));
+        v_->setIconSize(QSize(icon, icon));
+        v_->setSelectionMode(QAbstractItemView::SingleSelection);
+        QObject::connect(v_->selectionModel(), &QItemSelectionModel::currentChanged, v_,
+                         [this](const QModelIndex& now) {
+                             if (applying_ || !now.isValid() || !control_) return;
+                             const int i = now.row() - dir().depth();
+                             forward([&] { dir().userClick(i); });
+                             if (control_) apply(Prop::ListIndex);
+                         });
+        QObject::connect(v_, &QAbstractItemView::doubleClicked, v_, [this](const QModelIndex& i) {
+            if (i.isValid() && control_) open(i.row() - dir().depth());
+        });
+        v_->onKey = [this](QKeyEvent* e) {
+            if ((e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) || !control_) return false;
+            open(dir().listIndex());
+            return true;
+        };
+        return v_;
+    }
+    void apply(Prop what) override {
+        const Flag f(applying_);
+        const DirList& d = dir();
+        const int rows = d.depth() + d.listCount();
+        if (what == Prop::Path || what == Prop::Items || model_->rows != rows) model_->reset(rows);
+        const int row = d.listIndex() + d.depth();
+        if (row >= 0 && row < rows) {
+            const QModelIndex idx = model_->index(row);
+            if (v_->currentIndex() != idx)
+                v_->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+            v_->scrollTo(idx);
+        } else {
+            v_->selectionModel()->clear();
+        }
+    }
+
+private:
+    void open(int i) {
+        forward([&] {
+            const Status s = dir().userDoubleClick(i);
+            if (!s) window_.ui().msgBox(s.error().reason, MbExclamation);
+        });
+        if (control_) apply(Prop::ListIndex);
+    }
+    RowsModel* model_ = nullptr;
+    ListWidget* v_ = nullptr;
+    QPixmap open_, closed_;
+    bool applying_ = false;
+};
+
+class FileView : public ControlView {
+public:
+    using ControlView::ControlView;
+    void detach() override {
+        ControlView::detach();
+        if (model_) model_->reset(0);
+    }
+
+protected:
+    FileList& files() const { return static_cast<FileList&>(*control_); }
+    QWidget* makeWidget(QWidget* parent) override {
+        model_ = new RowsModel;
+        model_->read = [this](int row, int role) -> QVariant {
+            if (role != Qt::DisplayRole || !control_ || row >= files().listCount()) return {};
+            return toQ(files().list(row));
+        };
+        v_ = makeListWidget(parent, model_, 0, 0);
+        v_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // The press is the model's before the view changes the selection.
+        v_->onPress = [this] { forward([this] { files().mouseDown(); }); };
+        v_->onRelease = [this] {
+            forward([this] {
+                selectionToModel();
+                files().mouseUp();
+            });
+        };
+        v_->onDoubleClick = [this] { forward([this] { files().doubleClick(); }); };
+        // Keyboard (and drag) selection reaches the marks without any notification.
+        QObject::connect(v_->selectionModel(), &QItemSelectionModel::selectionChanged, v_, [this] {
+            if (!applying_) selectionToModel();
+        });
+        QObject::connect(v_->selectionModel(), &QItemSelectionModel::currentChanged, v_, [this] {
+            if (!applying_) selectionToModel();
+        });
+        return v_;
+    }
+    void apply(Prop what) override {
+        if (writing_) return;
+        const Flag f(applying_);
+        const FileList& fl = files();
+        QItemSelectionModel* sel = v_->selectionModel();
+        switch (what) {
+        case Prop::SelectionItem: {
+            const int i = fl.lastItemIndex();
+            if (i >= 0 && i < model_->rows)
+                sel->select(model_->index(i),
+                            fl.selected(i) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+            return;
+        }
+        case Prop::ListIndex:
+            applyCurrent();
+            return;
+        case Prop::Selection:
+            applySelection();
+            return;
+        case Prop::Items:
+        case Prop::Path:
+            model_->reset(fl.listCount());
+            applySelection();
+            applyCurrent();
+            return;
+        default:
+            return;
+        }
+    }
+
+private:
+    void applySelection() {
+        const FileList& fl = files();
+        QItemSelection s;
+        const int n = std::min(fl.listCount(), model_->rows);
+        for (int i = 0; i < n;) {
+            if (!fl.selected(i)) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j + 1 < n && fl.selected(j + 1)) ++j;
+            s.select(model_->index(i), model_->index(j));
+            i = j + 1;
+        }
+        v_->selectionModel()->select(s, QItemSelectionModel::ClearAndSelect);
+    }
+    void applyCurrent() {
+        const int i = files().listIndex();
+        QItemSelectionModel* sel = v_->selectionModel();
+        if (i >= 0 && i < model_->rows) {
+            sel->setCurrentIndex(model_->index(i), QItemSelectionModel::NoUpdate);
+            v_->scrollTo(model_->index(i));
+        } else {
+            sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        }
+    }
+    void selectionToModel() {
+        if (!control_) return;
+        const Flag f(writing_);
+        FileList& fl = files();
+        std::vector<char> marks(size_t(fl.listCount()), 0);
+        for (const QItemSelectionRange& r : v_->selectionModel()->selection())
+            for (int i = r.top(); i <= r.bottom() && i < int(marks.size()); ++i) marks[size_t(i)] = 1;
+        fl.setSelection(std::move(marks));
+        const QModelIndex cur = v_->currentIndex();
+        fl.setListIndex(cur.isValid() ? cur.row() : -1);
+    }
+    RowsModel* model_ = nullptr;
+    ListWidget* v_ = nullptr;
+    bool applying_ = false;
+    bool writing_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlView> makeListView(FormWindow& window, Control& control) {
+    switch (control.kind()) {
+    case ControlKind::ListBox:
+        return std::make_unique<ListBoxView>(window, control);
+    case ControlKind::ComboBox:
+        return std::make_unique<ComboView>(window, control);
+    case ControlKind::DriveList:
+        return std::make_unique<DriveView>(window, control);
+    case ControlKind::DirList:
+        return std::make_unique<DirView>(window, control);
+    case ControlKind::FileList:
+        return std::make_unique<FileView>(window, control);
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace k32::qt

@@ -1,0 +1,355 @@
+#include "platform/qt/qtui.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QStyleFactory>
+#include <cstdio>
+
+#include "platform/controls/form.h"
+#include "platform/dospath.h"
+#include "platform/filesys.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/formwindow.h"
+#include "platform/qt/images.h"
+#include "platform/qt/strings.h"
+#include "platform/qt/views.h"
+
+namespace k32 {
+
+namespace qt {
+
+Scale screenScale() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return Scale{dpi > 0 ? dpi / 96.0 : 1.0};
+}
+
+// Keys and focus for every window of ours, before the widgets see them:
+// menu shortcuts win over a line edit's own keys, Enter presses the default
+// button, and focus changes reach the controls in the form's terms.
+class EventHub : public QObject {
+public:
+    explicit EventHub(QtUi& ui) : ui_(ui) { qApp->installEventFilter(this); }
+    ~EventHub() override {
+        if (qApp) qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::FocusIn:
+            break;
+        default:
+            return false;
+        }
+        if (!o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        FormWindow* win = ui_.windowOf(w);
+        if (!win || !win->form()) return false;
+        switch (e->type()) {
+        case QEvent::ShortcutOverride:
+            if (!win->isMenuShortcut(*static_cast<QKeyEvent*>(e))) return false;
+            // Not taken by the focus widget: the shortcut map now runs the menu item.
+            e->ignore();
+            return true;
+        case QEvent::KeyPress:
+            return enter(*win, w, *static_cast<QKeyEvent*>(e));
+        case QEvent::FocusIn:
+            focusIn(*win, w, *static_cast<QFocusEvent*>(e));
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool enter(FormWindow& win, QWidget* w, const QKeyEvent& k) {
+        if (k.key() != Qt::Key_Return && k.key() != Qt::Key_Enter) return false;
+        if ((k.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        ControlView* v = win.viewAt(w);
+        if (v && v->kind() == ControlKind::CommandButton) {
+            v->press();
+            return true;
+        }
+        if (v && v->takesEnter()) return false;
+        if (ControlView* d = win.defaultButton()) {
+            d->press();
+            return true;
+        }
+        return false;
+    }
+
+    // A control keeps the focus while its window is inactive or a popup is
+    // open; only a move to another control of the form counts.
+    static void focusIn(FormWindow& win, QWidget* w, const QFocusEvent& f) {
+        if (f.reason() == Qt::PopupFocusReason) return;
+        ControlView* v = win.viewAt(w);
+        if (!v || v == win.focused) return;
+        ControlView* old = win.focused;
+        win.focused = v;
+        win.dispatch([&] {
+            if (old && old->control()) old->control()->lostFocus();
+            if (v->control()) v->control()->gotFocus();
+        });
+    }
+
+    QtUi& ui_;
+};
+
+}  // namespace qt
+
+using qt::FormWindow;
+using qt::fromQ;
+using qt::toQ;
+
+void QtUi::setupApplication() {
+    if (QStyle* s = QStyleFactory::create("Fusion")) QApplication::setStyle(s);
+    QApplication::setFont(qt::applicationFont());
+    QApplication::setWindowIcon(qt::programIcon());
+    // The program ends through its forms (endProgram), never because Qt saw
+    // its last window close.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtUi::QtUi(FileSystem& fs) : fs_(fs) {
+    setupApplication();
+    scale_ = qt::screenScale();
+    hub_ = std::make_unique<qt::EventHub>(*this);
+}
+
+QtUi::~QtUi() {
+    while (!windows_.empty()) drop(windows_.begin()->second, true);
+    hub_.reset();
+}
+
+int QtUi::exec() {
+    running_ = true;
+    const int status = QApplication::exec();
+    running_ = false;
+    return status;
+}
+
+// ---- boxes ---------------------------------------------------------------
+
+QWidget* QtUi::dialogParent() const {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    for (const auto& [form, win] : windows_)
+        if (win->isVisible()) return win;
+    return nullptr;
+}
+
+int QtUi::msgBox(const std::string& prompt, int style, const std::string& title) {
+    auto box = qt::makeMessageBox(prompt, style, title, dialogParent());
+    box->exec();
+    return qt::answerOf(*box);
+}
+
+std::string QtUi::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+    auto dlg = qt::makeInputBox(prompt, title, defaultText, dialogParent());
+    if (dlg->exec() != QDialog::Accepted) return {};
+    auto* edit = dlg->findChild<QLineEdit*>("text");
+    return edit ? fromQ(edit->text()) : std::string();
+}
+
+std::optional<std::string> QtUi::fileOpenBox(const FileOpenRequest& request) {
+    QFileDialog dlg(dialogParent(), toQ(request.title));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    QStringList filters = qt::fileFilters(request.filter);
+    QString name = toQ(request.fileName).trimmed();
+
+    // A drive-letter path starts the box in its directory.
+    if (dospath::hasDrive(request.fileName)) {
+        if (auto host = fs_.drives().toHostLexical(request.fileName)) {
+            const QFileInfo info(toQ(*host));
+            if (info.isDir()) {
+                dlg.setDirectory(info.absoluteFilePath());
+                name.clear();
+            } else {
+                dlg.setDirectory(info.absolutePath());
+                name = info.fileName();
+            }
+        }
+    }
+    if (name.contains('*') || name.contains('?')) {
+        // A pattern as file name filters the box, like a filter entry.
+        const QString pats = qt::patternList(qt::fromQ(name));
+        qsizetype chosen = -1;
+        for (qsizetype i = 0; i < filters.size() && chosen < 0; ++i)
+            if (filters[i].endsWith("(" + pats + ")")) chosen = i;
+        if (chosen < 0) {
+            filters.prepend(name + " (" + pats + ")");
+            chosen = 0;
+        }
+        dlg.setNameFilters(filters);
+        dlg.selectNameFilter(filters[chosen]);
+    } else {
+        if (!filters.isEmpty()) dlg.setNameFilters(filters);
+        if (!name.isEmpty()) dlg.selectFile(name);
+    }
+    if (!request.defaultExt.empty()) dlg.setDefaultSuffix(toQ(request.defaultExt));
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dlg.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return fs_.drives().toDos(fromQ(QDir::cleanPath(files.first())));
+}
+
+// ---- forms ---------------------------------------------------------------
+
+FormWindow* QtUi::ensureLoaded(Form& form) {
+    if (windows_.find(&form) == windows_.end()) {
+        auto* w = new FormWindow(*this, form, scale_);
+        windows_[&form] = w;
+        w->build();
+    }
+    form.load();
+    // Form_Load may have unloaded the form again.
+    auto it = windows_.find(&form);
+    return it == windows_.end() ? nullptr : it->second;
+}
+
+void QtUi::load(Form& form) { ensureLoaded(form); }
+
+void QtUi::show(Form& form) {
+    FormWindow* w = ensureLoaded(form);
+    if (!w) return;
+    if (!w->isVisible()) w->setWindowModality(Qt::NonModal);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    form.setVisibleState(true);
+    form.activate();
+}
+
+void QtUi::showModal(Form& form) {
+    QPointer<FormWindow> w = ensureLoaded(form);
+    if (!w) return;
+    if (w->isVisible()) w->hide();  // modality only changes while hidden
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    form.setVisibleState(true);
+    form.activate();
+    // Form_Activate may already have hidden or unloaded it.
+    if (w && w->form() == &form && w->isVisible()) {
+        QEventLoop loop;
+        w->modalLoop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        if (w && w->modalLoop == &loop) w->modalLoop = nullptr;
+    }
+    if (w && !w->isVisible()) w->setWindowModality(Qt::NonModal);
+}
+
+void QtUi::hide(Form& form) {
+    auto it = windows_.find(&form);
+    if (it != windows_.end()) {
+        FormWindow* w = it->second;
+        w->hide();
+        w->endModal();
+    }
+    form.setVisibleState(false);
+}
+
+void QtUi::unload(Form& form) {
+    auto it = windows_.find(&form);
+    if (it != windows_.end()) drop(it->second, true);
+    form.setVisibleState(false);
+    form.markUnloaded();
+}
+
+void QtUi::forget(Form& form) {
+    auto it = windows_.find(&form);
+    if (it != windows_.end()) drop(it->second, false);
+}
+
+void QtUi::drop(FormWindow* w, bool modelAlive) {
+    for (auto it = windows_.begin(); it != windows_.end(); ++it)
+        if (it->second == w) {
+            windows_.erase(it);
+            break;
+        }
+    if (busy_.count(w)) setBusy(*w, false);
+    w->detach(modelAlive);
+    w->hide();
+    // Inside one of its own handlers the window is still on the stack.
+    if (w->depth() > 0) w->deleteLater();
+    else delete w;
+}
+
+void QtUi::userClosed(FormWindow& w) {
+    Form* form = w.form();
+    if (!form) return;
+    w.dispatch([&] {
+        form->closeByUser();
+        auto it = windows_.find(form);
+        if (it != windows_.end() && it->second == &w) unload(*form);
+    });
+    // With no window left on the screen nothing could ever end the program.
+    bool anyShown = false;
+    for (const auto& [f, win] : windows_) anyShown = anyShown || win->isVisible();
+    if (!anyShown && running_) QCoreApplication::exit(0);
+}
+
+void QtUi::setBusy(FormWindow& w, bool busy) {
+    if (busy) {
+        w.setCursor(Qt::WaitCursor);
+        if (busy_.insert(&w).second && busy_.size() == 1) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        // Let the window system show the hourglass before the long work starts.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        w.unsetCursor();
+        if (busy_.erase(&w) && busy_.empty()) QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+QWidget* QtUi::window(const Form& form) const {
+    auto it = windows_.find(&form);
+    return it == windows_.end() ? nullptr : it->second;
+}
+
+FormWindow* QtUi::windowOf(const QWidget* w) const {
+    if (!w) return nullptr;
+    const QWidget* top = w->window();
+    for (const auto& [form, win] : windows_)
+        if (win == top) return win;
+    return nullptr;
+}
+
+// ---- the rest ------------------------------------------------------------
+
+void QtUi::doEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+int QtUi::screenWidth() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return scale_.twips(s ? s->size().width() : 1024);
+}
+
+int QtUi::screenHeight() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return scale_.twips(s ? s->size().height() : 768);
+}
+
+void QtUi::endProgram(int status) {
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
+}  // namespace k32

@@ -1,0 +1,79 @@
+#pragma once
+// The Qt window services. Construct after the QApplication exists; exec()
+// runs the event loop. Every form is drawn by one generic renderer from its
+// declaration (see formwindow.h and views.h).
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/qt/scale.h"
+#include "platform/ui.h"
+
+class QWidget;
+
+namespace k32 {
+
+class FileSystem;
+
+namespace qt {
+class FormWindow;
+class EventHub;
+}  // namespace qt
+
+class QtUi : public Ui {
+public:
+    explicit QtUi(FileSystem& fs);
+    ~QtUi() override;
+    QtUi(const QtUi&) = delete;
+    QtUi& operator=(const QtUi&) = delete;
+
+    // Style, fonts and icon of the application; the constructor calls it, and
+    // tests that build widgets without a QtUi call it themselves.
+    static void setupApplication();
+
+    int exec();
+
+    int msgBox(const std::string& prompt, int style = MbOkOnly, const std::string& title = {}) override;
+    std::string inputBox(const std::string& prompt, const std::string& title = {},
+                         const std::string& defaultText = {}) override;
+    std::optional<std::string> fileOpenBox(const FileOpenRequest& request) override;
+
+    void load(Form& form) override;
+    void show(Form& form) override;
+    void showModal(Form& form) override;
+    void hide(Form& form) override;
+    void unload(Form& form) override;
+
+    void doEvents() override;
+    int screenWidth() const override;
+    int screenHeight() const override;
+    [[noreturn]] void endProgram(int status = 0) override;
+
+    // The top-level widget of a loaded form, nullptr when it has none.
+    QWidget* window(const Form& form) const;
+    const qt::Scale& scale() const { return scale_; }
+
+    // Used by the form windows.
+    qt::FormWindow* windowOf(const QWidget* w) const;
+    void userClosed(qt::FormWindow& window);
+    void forget(Form& form);
+    void setBusy(qt::FormWindow& window, bool busy);
+    // The window dialogs are centred on: the active one of ours.
+    QWidget* dialogParent() const;
+
+private:
+    qt::FormWindow* ensureLoaded(Form& form);
+    void drop(qt::FormWindow* window, bool modelAlive);
+
+    FileSystem& fs_;
+    qt::Scale scale_;
+    std::map<const Form*, qt::FormWindow*> windows_;
+    std::set<const qt::FormWindow*> busy_;
+    std::unique_ptr<qt::EventHub> hub_;
+    bool running_ = false;
+};
+
+}  // namespace k32

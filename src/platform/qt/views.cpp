@@ -1,0 +1,645 @@
+#include "platform/qt/views.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/controls/checkbox.h"
+#include "platform/controls/commandbutton.h"
+#include "platform/controls/containers.h"
+#include "platform/controls/label.h"
+#include "platform/controls/line.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/controls/textbox.h"
+#include "platform/qt/formwindow.h"
+#include "platform/qt/images.h"
+#include "platform/qt/qtui.h"
+#include "platform/qt/strings.h"
+#include "platform/qt/viewkit.h"
+
+namespace k32::qt {
+
+namespace {
+
+using kit::Flag;
+
+QString objectNameOf(const Control& c) {
+    QString n = toQ(c.name());
+    if (c.index() >= 0) n += '_' + QString::number(c.index());
+    return n;
+}
+
+// A click in the older desktop sense: button released over the control.
+bool isClick(const QWidget* w, const QMouseEvent* e) {
+    return e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint());
+}
+
+// ---- widgets -------------------------------------------------------------
+
+// A QLabel for what it is (windows' tests read its text), painted here: the
+// older desktop's mnemonics, word wrap and engraved grey when disabled.
+class LabelWidget : public QLabel {
+public:
+    explicit LabelWidget(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setTextInteractionFlags(Qt::NoTextInteraction);
+    }
+    bool wrap = false;
+    int pad = 0;
+    std::function<void()> onClick;
+
+    // Where the text goes inside the border.
+    QRect textRect() const { return contentsRect().adjusted(pad, pad ? 1 : 0, -pad, 0); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QFrame::paintEvent(e);
+        QPainter p(this);
+        const int flags = int(alignment()) | Qt::TextShowMnemonic | (wrap ? Qt::TextWordWrap : 0);
+        const QRect r = textRect();
+        if (isEnabled()) {
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(r, flags, text());
+        } else {
+            p.setPen(palette().color(QPalette::Light));
+            p.drawText(r.translated(1, 1), flags, text());
+            p.setPen(palette().color(QPalette::Dark).darker(135));
+            p.drawText(r, flags, text());
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (isClick(this, e) && onClick) onClick();
+    }
+};
+
+// A frame as the older desktop drew it: an etched rectangle with the caption
+// set into its top edge, on the window's own colour.
+class FrameWidget : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics fm(font());
+        const QString t = title();
+        const int top = t.isEmpty() ? 0 : fm.height() / 2;
+        const QRect r = rect().adjusted(0, top, 0, 0);
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawRect(r.adjusted(0, 0, -2, -2));
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(r.adjusted(1, 1, -1, -1));
+        if (t.isEmpty()) return;
+        const QRect box(6, 0, fm.horizontalAdvance(withoutMnemonics(t)) + 4, fm.height());
+        p.fillRect(box, palette().color(QPalette::Window));
+        p.setPen(palette().color(isEnabled() ? QPalette::WindowText : QPalette::Dark));
+        p.drawText(box, Qt::AlignCenter | Qt::TextShowMnemonic, t);
+    }
+};
+
+class PanelWidget : public QFrame {
+public:
+    using QFrame::QFrame;
+    QString text;
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QFrame::paintEvent(e);
+        if (text.isEmpty()) return;
+        QPainter p(this);
+        p.drawText(contentsRect(), Qt::AlignCenter | Qt::TextShowMnemonic, text);
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (isClick(this, e) && onClick) onClick();
+    }
+};
+
+class PictureWidget : public QFrame {
+public:
+    using QFrame::QFrame;
+    std::string image;
+    QColor back;  // invalid: the window's colour
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        if (back.isValid()) p.fillRect(rect(), back);
+        const QRect r = contentsRect();
+        if (cacheName_ != image || cache_.size() != r.size()) {
+            cache_ = namedImage(image, r.size());
+            cacheName_ = image;
+        }
+        if (!cache_.isNull()) p.drawPixmap(r.topLeft(), cache_);
+        p.end();
+        QFrame::paintEvent(e);
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (isClick(this, e) && onClick) onClick();
+    }
+
+private:
+    QPixmap cache_;
+    std::string cacheName_;
+};
+
+class LineWidget : public QWidget {
+public:
+    explicit LineWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    QPoint from, to;
+    int width = 1;
+    QColor color = Qt::black;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QPen pen(color);
+        pen.setWidth(width <= 1 ? 0 : width);
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+        p.drawLine(from, to);
+    }
+};
+
+// Tabs along the top, the pages' frame below; the pages' controls are this
+// widget's own children, placed in twips of the whole panel, and only those of
+// the current page are shown.
+class TabPanelWidget : public QWidget {
+public:
+    explicit TabPanelWidget(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)) {
+        bar->setExpanding(true);
+        bar->setDrawBase(false);
+        bar->setUsesScrollButtons(false);
+        bar->setElideMode(Qt::ElideNone);
+        bar->setObjectName("tabs");
+    }
+    QTabBar* bar;
+
+    void layoutBar() { bar->setGeometry(0, 0, width(), bar->sizeHint().height()); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layoutBar(); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QStyleOptionTabWidgetFrame opt;
+        opt.initFrom(this);
+        const int top = bar->geometry().bottom() + 1;
+        opt.rect = QRect(0, top - 2, width(), height() - top + 2);
+        opt.tabBarSize = bar->size();
+        opt.shape = QTabBar::RoundedNorth;
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opt, &p, this);
+    }
+};
+
+// Check boxes and option buttons leave their state to the model: a click asks
+// the model, whose change notification then sets the widget.
+template <class Base>
+class ModelButton : public Base {
+public:
+    using Base::Base;
+    std::function<void()> onUserClick;
+
+protected:
+    void nextCheckState() override {
+        if (onUserClick) onUserClick();
+    }
+};
+
+// ---- views ---------------------------------------------------------------
+
+class LabelView : public ControlView {
+public:
+    using ControlView::ControlView;
+
+protected:
+    Label& label() const { return static_cast<Label&>(*control_); }
+    QWidget* makeWidget(QWidget* parent) override {
+        w_ = new LabelWidget(parent);
+        w_->onClick = [this] { forward([this] { label().click(); }); };
+        return w_;
+    }
+    void applyCaption() override {
+        w_->setText(captionText());
+        w_->wrap = wraps();
+        w_->update();
+    }
+    void apply(Prop what) override {
+        if (what != Prop::Appearance && what != Prop::Geometry) return;
+        const Label& l = label();
+        const Qt::Alignment h = l.alignment() == Alignment::Center  ? Qt::AlignHCenter
+                                : l.alignment() == Alignment::Right ? Qt::AlignRight
+                                                                    : Qt::AlignLeft;
+        w_->setAlignment(h | Qt::AlignTop);
+        w_->setFrameStyle(l.bordered() ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
+        w_->setLineWidth(1);
+        w_->pad = l.bordered() ? 2 : 0;
+        w_->setAutoFillBackground(!l.transparent());
+        w_->wrap = wraps();
+        w_->update();
+        applyFont();
+    }
+    TextSpace captionSpace() const override {
+        const QRect r = w_->textRect();
+        return {std::max(1, r.width()), std::max(1, r.height()), wraps()};
+    }
+
+private:
+    // Words wrap in a label tall enough for two lines, as they did in the layouts.
+    bool wraps() const {
+        const QFontMetrics fm(mapFont(control_->font()));
+        return w_->textRect().height() >= 2 * fm.lineSpacing() && !captionText().contains('\n');
+    }
+    LabelWidget* w_ = nullptr;
+};
+
+class ButtonView : public ControlView {
+public:
+    using ControlView::ControlView;
+    void press() override {
+        forward([this] { static_cast<CommandButton&>(*control_).click(); });
+    }
+
+protected:
+    QWidget* makeWidget(QWidget* parent) override {
+        b_ = new QPushButton(parent);
+        b_->setAutoDefault(false);
+        QObject::connect(b_, &QPushButton::clicked, b_, [this] { press(); });
+        return b_;
+    }
+    void applyCaption() override { b_->setText(toQ(control_->caption())); }
+    void apply(Prop what) override {
+        if (what == Prop::Appearance) b_->setDefault(static_cast<CommandButton&>(*control_).isDefault());
+    }
+    TextSpace captionSpace() const override { return {std::max(1, b_->width() - 6), 0, false}; }
+
+private:
+    QPushButton* b_ = nullptr;
+};
+
+template <class Widget, class Model>
+class ToggleView : public ControlView {
+public:
+    using ControlView::ControlView;
+
+protected:
+    QWidget* makeWidget(QWidget* parent) override {
+        b_ = new ModelButton<Widget>(parent);
+        b_->setCheckable(true);
+        if constexpr (std::is_same_v<Widget, QRadioButton>) b_->setAutoExclusive(false);
+        b_->onUserClick = [this] {
+            forward([this] { static_cast<Model&>(*control_).userClick(); });
+            if (control_) apply(Prop::Value);
+        };
+        return b_;
+    }
+    void applyCaption() override { b_->setText(toQ(control_->caption())); }
+    void apply(Prop what) override {
+        if (what != Prop::Value && what != Prop::Appearance) return;
+        const QSignalBlocker block(b_);
+        b_->setChecked(static_cast<Model&>(*control_).value() != 0);
+    }
+    // What the style adds to the text (indicator, spacing, margins), taken
+    // from the same calculation as the widget's size hint.
+    TextSpace captionSpace() const override {
+        QStyleOptionButton opt;
+        opt.initFrom(b_);
+        opt.text = "x";  // the label margins count only for a button with text
+        const bool radio = std::is_same_v<Widget, QRadioButton>;
+        const QSize extra = b_->style()->sizeFromContents(radio ? QStyle::CT_RadioButton : QStyle::CT_CheckBox, &opt,
+                                                          QSize(0, 0), b_);
+        return {std::max(1, b_->width() - extra.width()), 0, false};
+    }
+
+private:
+    ModelButton<Widget>* b_ = nullptr;
+};
+
+class TextView : public ControlView {
+public:
+    using ControlView::ControlView;
+
+protected:
+    TextBox& box() const { return static_cast<TextBox&>(*control_); }
+    QWidget* makeWidget(QWidget* parent) override {
+        e_ = new QLineEdit(parent);
+        QObject::connect(e_, &QLineEdit::textEdited, e_, [this](const QString& t) {
+            forward([&] { box().userEdit(fromQ(t)); });
+            if (control_) apply(Prop::Text);
+        });
+        auto selectionToModel = [this] {
+            if (!control_ || applying_) return;
+            const int start = e_->hasSelectedText() ? e_->selectionStart() : e_->cursorPosition();
+            const int length = e_->hasSelectedText() ? int(e_->selectedText().size()) : 0;
+            if (start != box().selStart() || length != box().selLength()) box().setSelection(start, length);
+        };
+        QObject::connect(e_, &QLineEdit::selectionChanged, e_, selectionToModel);
+        QObject::connect(e_, &QLineEdit::cursorPositionChanged, e_, selectionToModel);
+        return e_;
+    }
+    void apply(Prop what) override {
+        const Flag f(applying_);
+        const QSignalBlocker block(e_);
+        if (what == Prop::Text) {
+            const QString t = toQ(box().text());
+            if (e_->text() == t) return;
+            e_->setText(t);
+            applySelection();
+        } else if (what == Prop::Appearance) {
+            applySelection();
+        }
+    }
+
+private:
+    void applySelection() {
+        const int n = int(e_->text().size());
+        const int start = std::clamp(box().selStart(), 0, n);
+        const int length = std::clamp(box().selLength(), 0, n - start);
+        const int curStart = e_->hasSelectedText() ? e_->selectionStart() : e_->cursorPosition();
+        const int curLength = e_->hasSelectedText() ? int(e_->selectedText().size()) : 0;
+        if (curStart == start && curLength == length) return;
+        if (length > 0) e_->setSelection(start, length);
+        else e_->setCursorPosition(start);
+    }
+    QLineEdit* e_ = nullptr;
+    bool applying_ = false;
+};
+
+class FrameView : public ControlView {
+public:
+    using ControlView::ControlView;
+
+protected:
+    QWidget* makeWidget(QWidget* parent) override { return g_ = new FrameWidget(parent); }
+    void applyCaption() override { g_->setTitle(toQ(control_->caption())); }
+    TextSpace captionSpace() const override { return {std::max(1, g_->width() - 16), 0, false}; }
+
+private:
+    QGroupBox* g_ = nullptr;
+};
+
+class PanelView : public ControlView {
+public:
+    using ControlView::ControlView;
+
+protected:
+    QWidget* makeWidget(QWidget* parent) override {
+        p_ = new PanelWidget(parent);
+        p_->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
+        p_->onClick = [this] { forward([this] { static_cast<Panel&>(*control_).click(); }); };
+        return p_;
+    }
+    void applyCaption() override {
+        p_->text = captionText();
+        p_->update();
+    }
+    TextSpace captionSpace() const override { return {std::max(1, p_->contentsRect().width() - 2), 0, false}; }
+
+private:
+    PanelWidget* p_ = nullptr;
+};
+
+class PictureView : public ControlView {
+public:
+    using ControlView::ControlView;
+
+protected:
+    Picture& picture() const { return static_cast<Picture&>(*control_); }
+    QWidget* makeWidget(QWidget* parent) override {
+        p_ = new PictureWidget(parent);
+        p_->setAutoFillBackground(true);
+        p_->onClick = [this] { forward([this] { picture().click(); }); };
+        return p_;
+    }
+    void apply(Prop what) override {
+        if (what != Prop::Appearance) return;
+        const Picture& pic = picture();
+        p_->image = pic.image();
+        p_->back = pic.backColor() >= 0 ? QColor(QRgb(pic.backColor())) : QColor();
+        p_->setFrameStyle(pic.bordered() ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
+        p_->update();
+    }
+
+private:
+    PictureWidget* p_ = nullptr;
+};
+
+class TabPanelView : public ControlView {
+public:
+    using ControlView::ControlView;
+
+protected:
+    TabPanel& panel() const { return static_cast<TabPanel&>(*control_); }
+    QWidget* makeWidget(QWidget* parent) override {
+        t_ = new TabPanelWidget(parent);
+        QObject::connect(t_->bar, &QTabBar::currentChanged, t_, [this](int i) {
+            if (applying_) return;
+            forward([&] { panel().setCurrentTab(i); });
+            if (control_) apply(Prop::Tab);
+        });
+        return t_;
+    }
+    void apply(Prop what) override {
+        if (what != Prop::Items && what != Prop::Tab && what != Prop::Geometry) return;
+        const Flag f(applying_);
+        const TabPanel& tp = panel();
+        QTabBar* bar = t_->bar;
+        bool same = bar->count() == tp.tabCount();
+        for (int i = 0; same && i < bar->count(); ++i) same = bar->tabText(i) == toQ(tp.tabs()[size_t(i)]);
+        if (!same) {
+            while (bar->count()) bar->removeTab(0);
+            for (const std::string& t : tp.tabs()) bar->addTab(toQ(t));
+            applyFont();
+        }
+        if (bar->currentIndex() != tp.currentTab()) bar->setCurrentIndex(tp.currentTab());
+        t_->layoutBar();
+        // The pages' controls follow the current page.
+        const Control* self = control_;
+        window_.forEachView([self](ControlView& v) {
+            if (v.control() && v.control()->container() == self) v.applyVisible();
+        });
+    }
+    // The widest caption must fit an equal share of the width.
+    QString captionText() const override {
+        const QFontMetrics fm(mapFont(control_->font()));
+        QString widest;
+        for (const std::string& t : panel().tabs()) {
+            const QString q = toQ(t);
+            if (fm.horizontalAdvance(withoutMnemonics(q)) > fm.horizontalAdvance(withoutMnemonics(widest))) widest = q;
+        }
+        return widest;
+    }
+    TextSpace captionSpace() const override {
+        const int n = std::max(1, panel().tabCount());
+        const int pad = t_->bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, t_->bar) + 4;
+        return {std::max(1, t_->width() / n - pad), 0, false};
+    }
+
+private:
+    TabPanelWidget* t_ = nullptr;
+    bool applying_ = false;
+};
+
+class LineView : public ControlView {
+public:
+    using ControlView::ControlView;
+
+protected:
+    Line& line() const { return static_cast<Line&>(*control_); }
+    QWidget* makeWidget(QWidget* parent) override {
+        l_ = new LineWidget(parent);
+        return l_;
+    }
+    int pad() const { return std::max(1, (line().borderWidth() + 1) / 2); }
+    QRect geometryPx() const override {
+        const Scale& s = window_.scale();
+        const Line& ln = line();
+        const QPoint a(s.px(ln.x1()), s.px(ln.y1())), b(s.px(ln.x2()), s.px(ln.y2()));
+        const int p = pad();
+        return QRect(QPoint(std::min(a.x(), b.x()) - p, std::min(a.y(), b.y()) - p),
+                     QPoint(std::max(a.x(), b.x()) + p, std::max(a.y(), b.y()) + p));
+    }
+    void apply(Prop what) override {
+        if (what != Prop::Appearance && what != Prop::Geometry) return;
+        const Scale& s = window_.scale();
+        const Line& ln = line();
+        const QPoint origin = geometryPx().topLeft();
+        l_->from = QPoint(s.px(ln.x1()), s.px(ln.y1())) - origin;
+        l_->to = QPoint(s.px(ln.x2()), s.px(ln.y2())) - origin;
+        l_->width = ln.borderWidth();
+        l_->color = QColor(QRgb(ln.color()));
+        if (what == Prop::Appearance) l_->setGeometry(geometryPx());
+        l_->update();
+    }
+
+private:
+    LineWidget* l_ = nullptr;
+};
+
+}  // namespace
+
+// ---- ControlView ---------------------------------------------------------
+
+ControlView::ControlView(FormWindow& window, Control& control)
+    : window_(window), control_(&control), kind_(control.kind()) {}
+
+ControlView::~ControlView() = default;
+
+void ControlView::create(QWidget* parent) {
+    widget_ = makeWidget(parent);
+    widget_->setObjectName(objectNameOf(*control_));
+    widget_->setGeometry(geometryPx());
+    widget_->setEnabled(control_->enabled());
+    // Items brings a list's rows, selection and current row along.
+    for (Prop p : {Prop::Appearance, Prop::Items, Prop::Value, Prop::Text, Prop::Tab}) apply(p);
+    applyCaption();
+    applyFont();
+    applyVisible();
+}
+
+void ControlView::changed(Prop what) {
+    if (!control_ || !widget_) return;
+    switch (what) {
+    case Prop::Caption:
+        applyCaption();
+        applyFont();
+        break;
+    case Prop::Font:
+        applyFont();
+        break;
+    case Prop::Enabled:
+        widget_->setEnabled(control_->enabled());
+        break;
+    case Prop::Visible:
+        applyVisible();
+        apply(what);
+        break;
+    case Prop::Geometry: {
+        QWidget* parent = window_.parentFor(*control_);
+        if (parent && widget_->parentWidget() != parent) {
+            widget_->setParent(parent);
+            applyVisible();
+        }
+        widget_->setGeometry(geometryPx());
+        apply(what);
+        applyFont();
+        break;
+    }
+    case Prop::Focus:
+        widget_->setFocus(Qt::OtherFocusReason);
+        break;
+    default:
+        apply(what);
+    }
+}
+
+void ControlView::applyVisible() {
+    if (!control_ || !widget_) return;
+    bool on = control_->visible();
+    const Control* c = control_->container();
+    if (on && c && c->kind() == ControlKind::TabPanel && control_->tab() >= 0)
+        on = static_cast<const TabPanel*>(c)->currentTab() == control_->tab();
+    widget_->setVisible(on);
+}
+
+QRect ControlView::geometryPx() const { return window_.scale().rect(control_->rect()); }
+
+QString ControlView::captionText() const { return lineBreaks(control_->caption()); }
+
+void ControlView::applyFont() {
+    const TextSpace space = captionSpace();
+    const QFont f = space.width > 0 ? fitFont(control_->font(), captionText(), space) : mapFont(control_->font());
+    if (widget_->font() != f) widget_->setFont(f);
+}
+
+std::unique_ptr<ControlView> makeView(FormWindow& window, Control& control) {
+    switch (control.kind()) {
+    case ControlKind::Label:
+        return std::make_unique<LabelView>(window, control);
+    case ControlKind::CommandButton:
+        return std::make_unique<ButtonView>(window, control);
+    case ControlKind::CheckBox:
+        return std::make_unique<ToggleView<QCheckBox, CheckBox>>(window, control);
+    case ControlKind::OptionButton:
+        return std::make_unique<ToggleView<QRadioButton, OptionButton>>(window, control);
+    case ControlKind::TextBox:
+        return std::make_unique<TextView>(window, control);
+    case ControlKind::ListBox:
+    case ControlKind::ComboBox:
+    case ControlKind::DriveList:
+    case ControlKind::DirList:
+    case ControlKind::FileList:
+        return makeListView(window, control);
+    case ControlKind::Frame:
+        return std::make_unique<FrameView>(window, control);
+    case ControlKind::Panel:
+        return std::make_unique<PanelView>(window, control);
+    case ControlKind::TabPanel:
+        return std::make_unique<TabPanelView>(window, control);
+    case ControlKind::Picture:
+        return std::make_unique<PictureView>(window, control);
+    case ControlKind::Line:
+        return std::make_unique<LineView>(window, control);
+    }
+    return nullptr;
+}
+
+}  // namespace k32::qt

@@ -1,0 +1,881 @@
+// The Qt renderer over a form holding one control of every kind and a menu:
+// placement in twips, input forwarded to the models, model changes shown,
+// menus and their shortcuts, the window's lifecycle and the standard boxes.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/checkbox.h"
+#include "platform/controls/combobox.h"
+#include "platform/controls/commandbutton.h"
+#include "platform/controls/containers.h"
+#include "platform/controls/controlarray.h"
+#include "platform/controls/dirlist.h"
+#include "platform/controls/drivelist.h"
+#include "platform/controls/filelist.h"
+#include "platform/controls/form.h"
+#include "platform/controls/label.h"
+#include "platform/controls/line.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/menu.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/controls/textbox.h"
+#include "platform/filesys.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/qtui.h"
+#include "platform/qt/strings.h"
+#include "qt/qtapp.h"
+#include "support/drivetree.h"
+
+namespace k32 {
+namespace {
+
+using test::DriveTree;
+
+// Every kind of control, declared the way the windows declare theirs.
+class TestForm : public Form {
+public:
+    TestForm(FileSystem& fs)
+        : Form("frmTest", "Renderer test", 9600, 6360),
+          Drive1(*this, "Drive1", fs),
+          cmbPattern(*this, "cmbPattern"),
+          Dir1(*this, "Dir1", fs),
+          File1(*this, "File1", fs),
+          LblInfo(*this, "LblInfo"),
+          cmdOK(*this, "cmdOK"),
+          cmdPair(*this, "cmdPair", 2),
+          chkHidden(*this, "chkHidden"),
+          OptSide(*this, "OptSide", 2),
+          TxtName(*this, "TxtName"),
+          lstNames(*this, "lstNames"),
+          FraBox(*this, "FraBox"),
+          LblInFrame(*this, "LblInFrame"),
+          SSPLogo(*this, "SSPLogo"),
+          ImgLogo(*this, "ImgLogo"),
+          SSTab(*this, "SSTab"),
+          chkPage0(*this, "chkPage0"),
+          chkPage1(*this, "chkPage1"),
+          Line1(*this, "Line1"),
+          LblDisabled(*this, "LblDisabled"),
+          ImgLarge(*this, "ImgLarge"),
+          mnuTest(*this, "mnuTest", "&Test", "mnuTestItem") {
+        setBorderStyle(BorderStyle::FixedSingle);
+        setIcon("korvo32");
+        Drive1.place(0, 0, 2415, 315);
+        cmbPattern.place(2460, 0, 1635, 315);
+        Dir1.place(0, 360, 2055, 2400);
+        File1.place(2100, 420, 1995, 2340);
+        LblInfo.place(0, 2820, 4095, 315);
+        LblInfo.setBordered(true);
+        cmdOK.place(4200, 0, 1335, 315);
+        cmdOK.setCaption("&OK");
+        cmdOK.setDefault(true);
+        cmdPair[0].place(4200, 360, 315, 315);
+        cmdPair[0].setCaption(">");
+        cmdPair[1].place(4560, 360, 315, 315);
+        cmdPair[1].setCaption("<");
+        chkHidden.place(4200, 720, 1900, 255);
+        chkHidden.setCaption("Show &hidden files");
+        OptSide[0].place(4200, 1000, 1900, 255);
+        OptSide[0].setCaption("&Left pane");
+        OptSide[1].place(4200, 1280, 1900, 255);
+        OptSide[1].setCaption("&Right pane");
+        TxtName.place(4200, 1600, 1900, 285);
+        lstNames.place(4200, 1950, 1900, 810);
+        FraBox.place(6300, 0, 3200, 1500);
+        FraBox.setCaption("Frame");
+        LblInFrame.setContainer(FraBox);
+        LblInFrame.place(120, 300, 2900, 255);
+        LblInFrame.setCaption("A label inside the frame");
+        SSPLogo.place(6300, 1600, 1035, 855);
+        ImgLogo.setContainer(SSPLogo);
+        ImgLogo.place(90, 40, 840, 750);
+        ImgLogo.setImage("logo-small");
+        SSTab.place(0, 3300, 4095, 3000);
+        SSTab.setTabs({"Showing", "Options", "Associations", "Misc"});
+        chkPage0.setContainer(SSTab, 0);
+        chkPage0.place(120, 600, 2500, 255);
+        chkPage0.setCaption("On the first page");
+        chkPage1.setContainer(SSTab, 1);
+        chkPage1.place(120, 600, 2500, 255);
+        chkPage1.setCaption("On the second page");
+        Line1.setPoints(4260, 3000, 5340, 3000);
+        LblDisabled.place(7400, 1600, 2100, 255);
+        LblDisabled.setCaption("Disabled label");
+        LblDisabled.setAlignment(Alignment::Center);
+        LblDisabled.setEnabled(false);
+        ImgLarge.place(4200, 3300, 3240, 2865);
+        ImgLarge.setImage("logo-large");
+        ImgLarge.setBordered(true);
+
+        mnuTest.add("&Copy  >", "F1");
+        mnuTest.add("Pack", "F8", false);
+        mnuTest.add("-");
+        mnuTest.add("Hidden", "F9", true, false);
+        mnuTest.add("E&xit", "Ctrl+X");
+        mnuTest.add("&About", "Ctrl+A");
+
+        auto note = [this](std::string what) { return [this, what] { log.push_back(what); }; };
+        cmdOK.onClick = note("cmdOK_Click");
+        for (int i = 0; i < 2; ++i) cmdPair[i].onClick = note("cmdPair_Click " + std::to_string(i));
+        chkHidden.onClick = note("chkHidden_Click");
+        for (int i = 0; i < 2; ++i) OptSide[i].onClick = note("OptSide_Click " + std::to_string(i));
+        TxtName.onChange = [this] { log.push_back("TxtName_Change " + TxtName.text()); };
+        lstNames.onClick = note("lstNames_Click");
+        lstNames.onDblClick = note("lstNames_DblClick");
+        cmbPattern.onClick = [this] { log.push_back("cmbPattern_Click " + cmbPattern.text()); };
+        cmbPattern.onChange = [this] { log.push_back("cmbPattern_Change " + cmbPattern.text()); };
+        Drive1.onChange = [this] { log.push_back("Drive1_Change " + Drive1.drive().substr(0, 2)); };
+        Dir1.onChange = [this] { log.push_back("Dir1_Change " + Dir1.path()); };
+        Dir1.onClick = [this] { log.push_back("Dir1_Click " + std::to_string(Dir1.listIndex())); };
+        File1.onMouseDown = [this] { log.push_back("File1_MouseDown " + std::to_string(File1.selectedCount())); };
+        File1.onMouseUp = [this] { log.push_back("File1_MouseUp " + std::to_string(File1.selectedCount())); };
+        File1.onDblClick = note("File1_DblClick");
+        LblInfo.onClick = note("LblInfo_Click");
+        ImgLogo.onClick = note("ImgLogo_Click");
+        SSPLogo.onClick = note("SSPLogo_Click");
+        SSTab.onClick = [this] { log.push_back("SSTab_Click " + std::to_string(SSTab.currentTab())); };
+        mnuTest.onClick = [this](int i) { log.push_back("mnuTestItem_Click " + std::to_string(i)); };
+        TxtName.onGotFocus = note("TxtName_GotFocus");
+        TxtName.onLostFocus = note("TxtName_LostFocus");
+    }
+
+    std::vector<std::string> log;
+    std::function<void()> onActivate;
+    std::function<void()> onUnload;
+    int loads = 0, activations = 0;
+
+    DriveList Drive1;
+    ComboBox cmbPattern;
+    DirList Dir1;
+    FileList File1;
+    Label LblInfo;
+    CommandButton cmdOK;
+    ControlArray<CommandButton> cmdPair;
+    CheckBox chkHidden;
+    ControlArray<OptionButton> OptSide;
+    TextBox TxtName;
+    ListBox lstNames;
+    Frame FraBox;
+    Label LblInFrame;
+    Panel SSPLogo;
+    Picture ImgLogo;
+    TabPanel SSTab;
+    CheckBox chkPage0, chkPage1;
+    Line Line1;
+    Label LblDisabled;
+    Picture ImgLarge;
+    Menu mnuTest;
+
+protected:
+    void Form_Load() override {
+        ++loads;
+        for (const char* p : {"*.*", "*.TXT", "*.DOC"}) cmbPattern.addItem(p);
+        cmbPattern.setListIndex(0);
+        for (const char* n : {"alpha", "beta"}) lstNames.addItem(n);
+        LblInfo.setCaption(" 12 subdirectories, 345 Kb in 20 files");
+        log.clear();
+    }
+    void Form_Activate() override {
+        ++activations;
+        if (onActivate) onActivate();
+    }
+    void Form_Unload() override {
+        log.push_back("Form_Unload");
+        if (onUnload) onUnload();
+    }
+};
+
+// Runs `action` on the next modal box once it is up (polled, never slept
+// for). The timer belongs to `owner`, so a failed test leaves none behind.
+void whenModal(QObject* owner, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer(owner);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, started, action] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box && box->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(box);
+        } else if (started->elapsed() > 5000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal box appeared";
+        }
+    });
+    timer->start();
+}
+
+// What a user's double click delivers: press, release, double click, release.
+void doubleClick(QWidget* w, QPoint pos) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    RendererTest() : tree({'C', 'D'}), fs(tree.table()) {
+        test::qtApp();
+        for (const char* f : {"A.TXT", "B.TXT", "C.DOC", "D.TXT", "E.TXT"})
+            tree.writeFile(std::string("C:\\WORK\\") + f, "x");
+        tree.mkdir("C:\\WORK\\SUB1");
+        tree.mkdir("C:\\WORK\\SUB2");
+        ui = std::make_unique<QtUi>(fs);
+        form = std::make_unique<TestForm>(fs);
+        EXPECT_TRUE(form->Dir1.setPath("C:\\WORK").ok());
+        EXPECT_TRUE(form->File1.setPath("C:\\WORK").ok());
+        form->log.clear();
+    }
+    ~RendererTest() override {
+        delete timers;
+        form.reset();
+        ui.reset();
+    }
+    void whenModal(std::function<void(QWidget*)> action) { k32::whenModal(timers, std::move(action)); }
+
+    QWidget* window() const { return ui->window(*form); }
+    template <class W = QWidget>
+    W* widget(const char* name) const {
+        return window() ? window()->findChild<W*>(name) : nullptr;
+    }
+    // Loaded, shown and the active window, so shortcuts and focus behave as for a user.
+    void showActive() {
+        ui->show(*form);
+        ASSERT_NE(window(), nullptr);
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
+    QPoint rowCentre(QListView* v, int row) const { return v->visualRect(v->model()->index(row, 0)).center(); }
+    QRect twips(int l, int t, int w, int h) const { return ui->scale().rect({l, t, w, h}); }
+    std::vector<std::string> takeLog() {
+        std::vector<std::string> out;
+        out.swap(form->log);
+        return out;
+    }
+
+    DriveTree tree;
+    FileSystem fs;
+    std::unique_ptr<QtUi> ui;
+    std::unique_ptr<TestForm> form;
+    QObject* timers = new QObject;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(RendererTest, WidgetsSitAtTheirTwipsPositionsInTheirContainers) {
+    ui->load(*form);
+    struct Case {
+        const char* name;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"Drive1", twips(0, 0, 2415, 315)},        {"cmbPattern", twips(2460, 0, 1635, 315)},
+        {"Dir1", twips(0, 360, 2055, 2400)},       {"File1", twips(2100, 420, 1995, 2340)},
+        {"LblInfo", twips(0, 2820, 4095, 315)},    {"cmdOK", twips(4200, 0, 1335, 315)},
+        {"cmdPair_0", twips(4200, 360, 315, 315)}, {"cmdPair_1", twips(4560, 360, 315, 315)},
+        {"chkHidden", twips(4200, 720, 1900, 255)}, {"OptSide_1", twips(4200, 1280, 1900, 255)},
+        {"TxtName", twips(4200, 1600, 1900, 285)}, {"lstNames", twips(4200, 1950, 1900, 810)},
+        {"FraBox", twips(6300, 0, 3200, 1500)},    {"LblInFrame", twips(120, 300, 2900, 255)},
+        {"SSPLogo", twips(6300, 1600, 1035, 855)}, {"ImgLogo", twips(90, 40, 840, 750)},
+        {"SSTab", twips(0, 3300, 4095, 3000)},     {"chkPage0", twips(120, 600, 2500, 255)},
+        {"ImgLarge", twips(4200, 3300, 3240, 2865)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = widget(c.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), c.expected);
+    }
+    if (ui->scale().factor == 1.0) {
+        // The layouts' own figures at 96 dpi: the main window's logo is 56 x 50 pixels.
+        EXPECT_EQ(widget("ImgLogo")->size(), QSize(56, 50));
+        EXPECT_EQ(widget("cmdPair_1")->pos(), QPoint(304, 24));
+    }
+    // Children sit in their container's widget, not in the client area.
+    EXPECT_EQ(widget("LblInFrame")->parentWidget(), widget("FraBox"));
+    EXPECT_EQ(widget("ImgLogo")->parentWidget(), widget("SSPLogo"));
+    EXPECT_EQ(widget("chkPage1")->parentWidget(), widget("SSTab"));
+    // A line's widget covers its stroke.
+    const QRect line = widget("Line1")->geometry();
+    EXPECT_TRUE(line.contains(twips(4260, 3000, 1080, 0).topLeft()));
+    EXPECT_TRUE(line.contains(QPoint(ui->scale().px(5340), ui->scale().px(3000))));
+}
+
+TEST_F(RendererTest, ClientAreaIsTheFormSizeWithTheMenuBarOnTop) {
+    showActive();
+    QWidget* client = widget("client");
+    auto* bar = widget<QMenuBar>("menuBar");
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(client->size(), QSize(ui->scale().px(9600), ui->scale().px(6360)));
+    EXPECT_EQ(client->y(), bar->height());
+    EXPECT_EQ(window()->size(), QSize(client->width(), client->height() + bar->height()));
+    EXPECT_EQ(window()->minimumSize(), window()->maximumSize()) << "fixed size";
+    EXPECT_FALSE(window()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window()->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(window()->windowTitle(), "Renderer test");
+    EXPECT_FALSE(window()->windowIcon().isNull());
+}
+
+TEST_F(RendererTest, ObjectNamesCarryArrayIndexes) {
+    ui->load(*form);
+    EXPECT_NE(widget<QPushButton>("cmdPair_0"), nullptr);
+    EXPECT_NE(widget<QRadioButton>("OptSide_0"), nullptr);
+    EXPECT_EQ(widget("cmdPair"), nullptr);
+    for (int i = 0; i < form->mnuTest.count(); ++i)
+        EXPECT_NE(window()->findChild<QAction*>("mnuTestItem_" + QString::number(i)), nullptr) << i;
+}
+
+TEST_F(RendererTest, ButtonsChecksAndOptionsForwardClicksToTheirModels) {
+    showActive();
+    QTest::mouseClick(widget("cmdPair_1"), Qt::LeftButton);
+    EXPECT_EQ(takeLog(), Log{"cmdPair_Click 1"});
+
+    auto* chk = widget<QCheckBox>("chkHidden");
+    QTest::mouseClick(chk, Qt::LeftButton);
+    EXPECT_EQ(form->chkHidden.value(), 1);
+    EXPECT_TRUE(chk->isChecked());
+    form->chkHidden.setValue(0);  // from code: the widget follows and the click handling runs
+    EXPECT_FALSE(chk->isChecked());
+    EXPECT_EQ(takeLog(), (Log{"chkHidden_Click", "chkHidden_Click"}));
+
+    // Option buttons: the model decides, Qt's own exclusivity stays out of it.
+    auto* left = widget<QRadioButton>("OptSide_0");
+    auto* right = widget<QRadioButton>("OptSide_1");
+    QTest::mouseClick(left, Qt::LeftButton);
+    QTest::mouseClick(right, Qt::LeftButton);
+    EXPECT_FALSE(form->OptSide[0].value());
+    EXPECT_TRUE(form->OptSide[1].value());
+    EXPECT_FALSE(left->isChecked());
+    EXPECT_TRUE(right->isChecked());
+    QTest::mouseClick(right, Qt::LeftButton);  // already selected: stays selected, no click
+    EXPECT_TRUE(right->isChecked());
+    EXPECT_EQ(takeLog(), (Log{"OptSide_Click 0", "OptSide_Click 1"}));
+
+    QTest::mouseClick(widget("LblInfo"), Qt::LeftButton);
+    QTest::mouseClick(widget("ImgLogo"), Qt::LeftButton);
+    QTest::mouseClick(widget("SSPLogo"), Qt::LeftButton, {}, QPoint(2, 2));  // the bevel, outside the picture
+    EXPECT_EQ(takeLog(), (Log{"LblInfo_Click", "ImgLogo_Click", "SSPLogo_Click"}));
+}
+
+TEST_F(RendererTest, EnterPressesTheDefaultButtonFromATextBoxOrTheFileList) {
+    showActive();
+    auto* txt = widget<QLineEdit>("TxtName");
+    txt->setFocus();
+    QTest::keyClick(txt, Qt::Key_Return);
+    auto* files = widget<QListView>("File1");
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Enter, Qt::KeypadModifier);
+    // A focused button takes Enter itself.
+    widget("cmdPair_0")->setFocus();
+    QTest::keyClick(widget("cmdPair_0"), Qt::Key_Return);
+    Log log = takeLog();
+    log.erase(std::remove_if(log.begin(), log.end(), [](const std::string& s) { return s.find("Focus") != s.npos; }),
+              log.end());
+    EXPECT_EQ(log, (Log{"cmdOK_Click", "cmdOK_Click", "cmdPair_Click 0"}));
+}
+
+TEST_F(RendererTest, TypingEditsTheModelPerKeystrokeAndModelTextReachesTheWidget) {
+    showActive();
+    auto* txt = widget<QLineEdit>("TxtName");
+    txt->setFocus();
+    QTest::keyClicks(txt, "ab");
+    EXPECT_EQ(form->TxtName.text(), "ab");
+    form->TxtName.setText("from code");
+    EXPECT_EQ(txt->text(), "from code");
+    form->TxtName.setSelection(5, 4);
+    EXPECT_EQ(txt->selectedText(), "code");
+    Log log = takeLog();
+    EXPECT_EQ(log, (Log{"TxtName_GotFocus", "TxtName_Change a", "TxtName_Change ab", "TxtName_Change from code"}));
+
+    // Focus moving to another control is the text box's lost focus.
+    widget("cmdOK")->setFocus();
+    EXPECT_EQ(takeLog(), Log{"TxtName_LostFocus"});
+}
+
+TEST_F(RendererTest, ComboBoxForwardsTypingAsChangeAndChoosingAsClick) {
+    showActive();
+    auto* cmb = widget<QComboBox>("cmbPattern");
+    ASSERT_EQ(cmb->count(), 3);
+    EXPECT_EQ(cmb->currentText(), "*.*");
+    cmb->lineEdit()->selectAll();
+    QTest::keyClicks(cmb->lineEdit(), "*.D");
+    EXPECT_EQ(form->cmbPattern.text(), "*.D");
+    EXPECT_EQ(cmb->lineEdit()->text(), "*.D") << "no completion behind the model's back";
+    cmb->activated(2);  // the drop-down's choice, as the popup reports it
+    EXPECT_EQ(form->cmbPattern.listIndex(), 2);
+    form->cmbPattern.setListIndex(1);
+    EXPECT_EQ(cmb->lineEdit()->text(), "*.TXT");
+    EXPECT_EQ(takeLog(), (Log{"cmbPattern_Change *", "cmbPattern_Change *.", "cmbPattern_Change *.D",
+                              "cmbPattern_Click *.DOC", "cmbPattern_Click *.TXT"}));
+}
+
+TEST_F(RendererTest, DriveListShowsTheDrivesAndForwardsTheChoice) {
+    showActive();
+    auto* drv = widget<QComboBox>("Drive1");
+    ASSERT_EQ(drv->count(), form->Drive1.listCount());
+    EXPECT_EQ(drv->currentText(), qt::toQ(form->Drive1.drive()));
+    drv->activated(1);
+    EXPECT_EQ(form->Drive1.drive().substr(0, 2), "d:");
+    EXPECT_EQ(takeLog(), Log{"Drive1_Change d:"});
+    ASSERT_TRUE(form->Drive1.setDrive("C").ok());
+    EXPECT_EQ(drv->currentIndex(), 0);
+}
+
+TEST_F(RendererTest, ListBoxFollowsInsertsAndRemovalsAndForwardsClicks) {
+    showActive();
+    auto* lst = widget<QListView>("lstNames");
+    QAbstractItemModel* m = lst->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    form->lstNames.addItem("first", 0);
+    form->lstNames.addItem("gamma");
+    ASSERT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(m->index(0, 0).data().toString(), "first");
+    EXPECT_EQ(m->index(3, 0).data().toString(), "gamma");
+    form->lstNames.removeItem(1);
+    EXPECT_EQ(m->index(1, 0).data().toString(), "beta");
+
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rowCentre(lst, 2));
+    EXPECT_EQ(form->lstNames.listIndex(), 2);
+    doubleClick(lst->viewport(), rowCentre(lst, 2));
+    EXPECT_EQ(takeLog(), (Log{"lstNames_Click", "lstNames_DblClick"}));
+    form->lstNames.setListIndex(0);
+    EXPECT_EQ(lst->currentIndex().row(), 0);
+    form->lstNames.clear();
+    EXPECT_EQ(m->rowCount(), 0);
+}
+
+TEST_F(RendererTest, DirListShowsTheChainIndentedThenTheSubdirectories) {
+    showActive();
+    auto* dir = widget<QListView>("Dir1");
+    QAbstractItemModel* m = dir->model();
+    // C:\, WORK (open folders), then SUB1 and SUB2 one step further in.
+    ASSERT_EQ(m->rowCount(), 4);
+    const char* names[] = {"C:\\", "WORK", "SUB1", "SUB2"};
+    const int levels[] = {0, 1, 2, 2};
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(m->index(r, 0).data().toString(), names[r]);
+        EXPECT_EQ(m->index(r, 0).data(Qt::UserRole + 1).toInt(), levels[r]);
+        EXPECT_FALSE(m->index(r, 0).data(Qt::DecorationRole).value<QPixmap>().isNull());
+    }
+    EXPECT_EQ(dir->currentIndex().row(), 1) << "the open directory is highlighted";
+
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, rowCentre(dir, 3));
+    EXPECT_EQ(form->Dir1.listIndex(), 1);
+    EXPECT_EQ(form->Dir1.path(), "C:\\WORK") << "a single click only highlights";
+    doubleClick(dir->viewport(), rowCentre(dir, 2));
+    EXPECT_EQ(form->Dir1.path(), "C:\\WORK\\SUB1");
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(dir->currentIndex().row(), 2);
+
+    // Enter opens the highlighted entry: the root.
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, rowCentre(dir, 0));
+    dir->setFocus();
+    QTest::keyClick(dir, Qt::Key_Return);
+    EXPECT_EQ(form->Dir1.path(), "C:\\");
+    Log log = takeLog();
+    EXPECT_EQ(log.front(), "Dir1_Click 1");
+    EXPECT_NE(std::find(log.begin(), log.end(), "Dir1_Change C:\\WORK\\SUB1"), log.end());
+    EXPECT_EQ(log.back(), "Dir1_Change C:\\");
+}
+
+TEST_F(RendererTest, DirListReportsAFailedOpenInAnExclamationBox) {
+    showActive();
+    auto* dir = widget<QListView>("Dir1");
+    ASSERT_EQ(::rmdir(tree.hostPath("C:\\WORK\\SUB2").c_str()), 0);
+    QString shown;
+    bool warning = false;
+    whenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        warning = box->icon() == QMessageBox::Warning;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    doubleClick(dir->viewport(), rowCentre(dir, 3));
+    EXPECT_TRUE(warning);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(form->Dir1.path(), "C:\\WORK");
+}
+
+TEST_F(RendererTest, FileListClickShiftAndCtrlSelectInTheModel) {
+    showActive();
+    auto* files = widget<QListView>("File1");
+    ASSERT_EQ(files->model()->rowCount(), 5);
+    auto marks = [this] {
+        std::string s;
+        for (int i = 0; i < form->File1.listCount(); ++i) s += form->File1.selected(i) ? '1' : '0';
+        return s;
+    };
+    struct Step {
+        Qt::KeyboardModifiers mods;
+        int row;
+        const char* marks;
+        int listIndex;
+    };
+    const Step steps[] = {
+        {Qt::NoModifier, 1, "01000", 1},
+        {Qt::ShiftModifier, 3, "01110", 3},
+        {Qt::ControlModifier, 2, "01010", 2},
+        {Qt::ControlModifier, 4, "01011", 4},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.marks);
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, s.mods, rowCentre(files, s.row));
+        EXPECT_EQ(marks(), s.marks);
+        EXPECT_EQ(form->File1.listIndex(), s.listIndex);
+    }
+    // The press reaches the model before the view changes the selection; the
+    // release after the selection is written.
+    EXPECT_EQ(takeLog(), (Log{"File1_MouseDown 0", "File1_MouseUp 1", "File1_MouseDown 1", "File1_MouseUp 3",
+                              "File1_MouseDown 3", "File1_MouseUp 2", "File1_MouseDown 2", "File1_MouseUp 3"}));
+
+    // A double click: the second press is the double click, as the older desktop had it.
+    doubleClick(files->viewport(), rowCentre(files, 0));
+    EXPECT_EQ(takeLog(), (Log{"File1_MouseDown 3", "File1_MouseUp 1", "File1_DblClick", "File1_MouseUp 1"}));
+
+    // Keyboard selection reaches the marks without any notification.
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Down);
+    EXPECT_EQ(marks(), "01000");
+    EXPECT_EQ(form->File1.listIndex(), 1);
+    EXPECT_TRUE(takeLog().empty());
+}
+
+TEST_F(RendererTest, FileListModelChangesReachTheView) {
+    showActive();
+    auto* files = widget<QListView>("File1");
+    QItemSelectionModel* sel = files->selectionModel();
+    form->File1.setSelected(3, true);
+    EXPECT_TRUE(sel->isRowSelected(3, {}));
+    form->File1.setAllSelected(true);
+    EXPECT_EQ(sel->selectedRows().size(), 5);
+    form->File1.setSelection({0, 1, 0, 1, 0});
+    EXPECT_EQ(sel->selectedRows().size(), 2);
+    EXPECT_TRUE(sel->isRowSelected(3, {}));
+    form->File1.setListIndex(4);
+    EXPECT_EQ(files->currentIndex().row(), 4);
+    form->File1.setPattern("*.DOC");
+    EXPECT_EQ(files->model()->rowCount(), 1);
+    EXPECT_TRUE(sel->selectedRows().empty());
+    EXPECT_EQ(files->model()->index(0, 0).data().toString(), "C.DOC");
+    EXPECT_TRUE(files->uniformItemSizes());
+}
+
+TEST_F(RendererTest, ModelChangesReachTheWidgets) {
+    ui->load(*form);
+    auto* chk = widget<QCheckBox>("chkHidden");
+    form->chkHidden.setCaption("Changed");
+    EXPECT_EQ(chk->text(), "Changed");
+    form->chkHidden.setEnabled(false);
+    EXPECT_FALSE(chk->isEnabled());
+    form->chkHidden.setVisible(false);
+    EXPECT_FALSE(chk->isVisibleTo(window()));
+    form->cmdOK.place(4200, 60, 1335, 315);
+    EXPECT_EQ(widget("cmdOK")->geometry(), twips(4200, 60, 1335, 315));
+    form->FraBox.setEnabled(false);
+    EXPECT_FALSE(widget("LblInFrame")->isEnabled()) << "a disabled container disables what it holds";
+
+    // The pages of the tab panel.
+    auto* tabs = widget("SSTab")->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->count(), 4);
+    EXPECT_TRUE(widget("chkPage0")->isVisibleTo(window()));
+    EXPECT_FALSE(widget("chkPage1")->isVisibleTo(window()));
+    form->SSTab.setCurrentTab(1);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_FALSE(widget("chkPage0")->isVisibleTo(window()));
+    EXPECT_TRUE(widget("chkPage1")->isVisibleTo(window()));
+    tabs->setCurrentIndex(2);  // the user's choice
+    EXPECT_EQ(form->SSTab.currentTab(), 2);
+    EXPECT_EQ(takeLog(), (Log{"SSTab_Click 1", "SSTab_Click 2"}));
+
+    form->setCaption("New title");
+    EXPECT_EQ(window()->windowTitle(), "New title");
+    form->move(1500, 750);
+    EXPECT_EQ(window()->pos(), QPoint(ui->scale().px(1500), ui->scale().px(750)));
+}
+
+TEST_F(RendererTest, MenusChooseByIndexAndOnlyLiveShortcutsWork) {
+    showActive();
+    auto* bar = widget<QMenuBar>("menuBar");
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions()[0]->text(), "&Test");
+    auto* copy = window()->findChild<QAction*>("mnuTestItem_0");
+    EXPECT_EQ(copy->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(window()->findChild<QAction*>("mnuTestItem_2")->isSeparator());
+    EXPECT_FALSE(window()->findChild<QAction*>("mnuTestItem_1")->isEnabled());
+    EXPECT_FALSE(window()->findChild<QAction*>("mnuTestItem_3")->isVisible());
+
+    copy->trigger();
+    widget("cmdOK")->setFocus();
+    QTest::keyClick(widget("cmdOK"), Qt::Key_F1);
+    QTest::keyClick(widget("cmdOK"), Qt::Key_F8);  // disabled
+    QTest::keyClick(widget("cmdOK"), Qt::Key_F9);  // invisible
+    EXPECT_EQ(takeLog(), (Log{"mnuTestItem_Click 0", "mnuTestItem_Click 0"}));
+
+    // Menu shortcuts win over a line edit's own Ctrl+X and Ctrl+A.
+    auto* txt = widget<QLineEdit>("TxtName");
+    form->TxtName.setText("keep me");
+    txt->setFocus();
+    txt->selectAll();
+    QTest::keyClick(txt, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(txt, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(txt->text(), "keep me");
+    Log log = takeLog();
+    log.erase(std::remove_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("mnu", 0) != 0; }),
+              log.end());
+    EXPECT_EQ(log, (Log{"mnuTestItem_Click 4", "mnuTestItem_Click 5"}));
+
+    // Enabling from the model brings the shortcut to life.
+    form->mnuTest.setEnabled(1, true);
+    QTest::keyClick(widget("cmdOK"), Qt::Key_F8);
+    EXPECT_EQ(takeLog(), Log{"mnuTestItem_Click 1"});
+}
+
+TEST_F(RendererTest, LifecycleLoadShowHideUnloadAndClose) {
+    ui->load(*form);
+    ui->load(*form);
+    EXPECT_EQ(form->loads, 1);
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_FALSE(form->visible());
+
+    ui->show(*form);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(form->visible());
+    ui->hide(*form);
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_FALSE(form->visible());
+    ui->show(*form);
+    EXPECT_EQ(form->activations, 2);
+
+    ui->unload(*form);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_TRUE(form->unloaded());
+    EXPECT_FALSE(form->visible());
+    // The model outlives its windows, and showing it again builds them anew.
+    form->LblInfo.setCaption("still here");
+    ui->show(*form);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(form->loads, 1);
+
+    // The close control: Form_Unload, then the windows go.
+    ASSERT_TRUE(window()->close() == false);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_TRUE(form->unloaded());
+    EXPECT_EQ(takeLog(), Log{"Form_Unload"});
+}
+
+TEST_F(RendererTest, UnloadFromItsOwnHandlerAndDestroyingAShownForm) {
+    showActive();
+    form->cmdOK.onClick = [this] { ui->unload(*form); };
+    QTest::mouseClick(widget("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(window(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_NE(top->objectName(), "frmTest");
+
+    ui->show(*form);
+    QPointer<QWidget> w = window();
+    form.reset();  // the owner destroys the model while it is shown
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(RendererTest, ShowModalReturnsOnceTheFormIsHidden) {
+    form->onActivate = [this] {
+        QTimer::singleShot(0, [this] {
+            form->log.push_back("while modal");
+            EXPECT_TRUE(window()->isModal());
+            ui->hide(*form);
+        });
+    };
+    ui->showModal(*form);
+    EXPECT_EQ(takeLog(), Log{"while modal"});
+    EXPECT_FALSE(form->visible());
+    EXPECT_FALSE(window()->isModal());
+
+    // And once it is unloaded through the close control.
+    form->onActivate = [this] { QTimer::singleShot(0, [this] { window()->close(); }); };
+    ui->showModal(*form);
+    EXPECT_TRUE(form->unloaded());
+    EXPECT_EQ(window(), nullptr);
+}
+
+TEST_F(RendererTest, HourglassIsTheWaitCursorAndIsRestoredExactly) {
+    ui->show(*form);
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    form->setMousePointer(MousePointer::Hourglass);
+    EXPECT_EQ(window()->cursor().shape(), Qt::WaitCursor);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    form->setMousePointer(MousePointer::Default);
+    EXPECT_EQ(window()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // An unload while busy leaves no wait cursor behind.
+    form->setMousePointer(MousePointer::Hourglass);
+    ui->unload(*form);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(RendererTest, CaptionsThatDoNotFitGetTheCondensedFace) {
+    ui->load(*form);
+    form->LblInfo.setCaption(" 1234 subdirectories, 1234567 Kb in 12345 files");
+    QWidget* lbl = widget("LblInfo");
+    EXPECT_EQ(QFontInfo(lbl->font()).family(), "DejaVu Sans Condensed");
+    EXPECT_TRUE(lbl->font().bold());
+    EXPECT_LE(QFontMetrics(lbl->font()).horizontalAdvance(" 1234 subdirectories, 1234567 Kb in 12345 files"),
+              lbl->width() - 4);
+    form->LblInfo.setCaption(" 1 subdirectories, 0 Kb in 0 files");
+    EXPECT_EQ(QFontInfo(lbl->font()).family(), "DejaVu Sans");
+    EXPECT_DOUBLE_EQ(lbl->font().pointSizeF(), 8.25);
+
+    // Beyond the condensed face the size gives way.
+    form->chkHidden.setCaption("Show hidden and system files as well");
+    EXPECT_LT(widget("chkHidden")->font().pointSizeF(), 8.25);
+}
+
+TEST(FontFitting, CaptionsTryTheCondensedFaceThenSmallerSizes) {
+    test::qtApp();
+    if (QGuiApplication::primaryScreen()->logicalDotsPerInchY() != 96) GTEST_SKIP() << "widths measured at 96 dpi";
+    Font f;  // the layouts' bold 8.25
+    // At 96 dpi bold DejaVu Sans sets "Delete" in 40.5 px, the condensed face
+    // in 36.4 px at 8.25 points (11 px) and 33.1 px at 7.75 (10 px).
+    struct Case {
+        int width;
+        const char* family;
+        double size;
+    };
+    const Case cases[] = {
+        {41, "DejaVu Sans", 8.25},
+        {38, "DejaVu Sans Condensed", 8.25},
+        {34, "DejaVu Sans Condensed", 7.75},
+        {5, "DejaVu Sans Condensed", 6.25},  // nothing fits: the smallest size tried
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const QFont fitted = qt::fitFont(f, "&Delete", {c.width, 0, false});
+        EXPECT_EQ(QFontInfo(fitted).family(), c.family);
+        EXPECT_DOUBLE_EQ(fitted.pointSizeF(), c.size);
+        EXPECT_TRUE(fitted.bold());
+    }
+    // Too tall but not too wide: the same face, smaller, until the whole line fits.
+    const Font big{"MS Sans Serif", 9.75, true, false};
+    const QFont version = qt::fitFont(big, "v1.2", {37, 13, false});
+    EXPECT_EQ(QFontInfo(version).family(), "DejaVu Sans");
+    EXPECT_LE(QFontMetrics(version).height(), 13);
+    EXPECT_LT(version.pointSizeF(), 9.75);
+    EXPECT_EQ(qt::withoutMnemonics("E&xit && more"), "Exit & more");
+}
+
+TEST(MessageBoxes, StylesGiveIconsButtonsAndLineBreaks) {
+    test::qtApp();
+    struct Case {
+        int style;
+        QMessageBox::Icon icon;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {0, QMessageBox::NoIcon, false},   {16, QMessageBox::Critical, false}, {32, QMessageBox::Question, false},
+        {33, QMessageBox::Question, true}, {48, QMessageBox::Warning, false},  {1, QMessageBox::NoIcon, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        auto box = qt::makeMessageBox("Drive is unaccessable.\rand that disk", c.style, "", nullptr);
+        EXPECT_EQ(box->icon(), c.icon);
+        EXPECT_EQ(box->button(QMessageBox::Cancel) != nullptr, c.cancel);
+        EXPECT_EQ(box->text(), "Drive is unaccessable.\nand that disk");
+        EXPECT_EQ(box->windowTitle(), "Korvo32");
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    }
+    EXPECT_EQ(qt::lineBreaks("a\r\rb\r\nc"), "a\n\nb\nc");
+    EXPECT_EQ(qt::makeMessageBox("x", 0, "Copy", nullptr)->windowTitle(), "Copy");
+}
+
+TEST_F(RendererTest, MessageAndInputBoxesAnswerAsTheUserLeavesThem) {
+    struct Case {
+        int style;
+        int key;
+        int answer;
+    };
+    // Escape is Cancel, or OK when OK is the only button.
+    const Case cases[] = {{33, Qt::Key_Escape, IdCancel}, {33, Qt::Key_Return, IdOk}, {48, Qt::Key_Escape, IdOk}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        whenModal([key = c.key](QWidget* box) { QTest::keyClick(box, Qt::Key(key)); });
+        EXPECT_EQ(ui->msgBox("Are you sure?", c.style, "Copy"), c.answer);
+    }
+
+    whenModal([](QWidget* dlg) {
+        auto* edit = dlg->findChild<QLineEdit*>("text");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), "OLD.TXT");
+        edit->setText("NEW.TXT");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(ui->inputBox("New name:", "Rename", "OLD.TXT"), "NEW.TXT");
+    whenModal([](QWidget* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
+    EXPECT_EQ(ui->inputBox("New name:", "Rename", "OLD.TXT"), "");
+}
+
+TEST(FileOpenFilter, DescriptionsAndPatternsBecomeQtFilters) {
+    test::qtApp();
+    EXPECT_EQ(qt::fileFilters("Midi Files|*.MID;*.RMI|All Files|*.*"),
+              (QStringList{"Midi Files (*.MID *.RMI)", "All Files (*.*)"}));
+    EXPECT_EQ(qt::fileFilters("Programs|*.exe; *.com ;*.bat"), QStringList{"Programs (*.exe *.com *.bat)"});
+    EXPECT_EQ(qt::fileFilters("Lonely description"), QStringList{"Lonely description (*)"});
+    EXPECT_TRUE(qt::fileFilters("").isEmpty());
+    EXPECT_EQ(qt::patternList("*.MID; *.RMI"), "*.MID *.RMI");
+}
+
+TEST_F(RendererTest, ScreenSizeIsInTwips) {
+    const QSize px = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(ui->screenWidth(), ui->scale().twips(px.width()));
+    EXPECT_EQ(ui->screenHeight(), ui->scale().twips(px.height()));
+    form->centreOn(ui->screenWidth(), ui->screenHeight());
+    ui->show(*form);
+    EXPECT_EQ(window()->pos(), QPoint(ui->scale().px(form->left()), ui->scale().px(form->top())));
+}
+
+// A picture of the test form for a person to look at.
+TEST_F(RendererTest, SavesAPictureOfTheTestForm) {
+    showActive();
+    form->File1.setSelection({0, 1, 1, 0, 0});
+    form->lstNames.setListIndex(1);
+    QCoreApplication::processEvents();
+    const QString dir = QDir::current().absoluteFilePath("qt-out");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QImage shot = window()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(dir + "/renderer-test-form.png"));
+}
+
+}  // namespace
+}  // namespace k32
