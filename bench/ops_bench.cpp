@@ -1,0 +1,220 @@
+// Figures of the file commands: copy and move of 10,000 selected 4 KiB files
+// from the left pane to the right one, through the real main window and its
+// Copy and Move buttons with every confirmation off, against cp and mv of the
+// same files.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "mainwin/frmkorvo32.h"
+#include "ops/filecommands.h"
+#include "platform/controls/form.h"
+#include "platform/filesys.h"
+#include "platform/launcher.h"
+#include "platform/services.h"
+#include "platform/ui.h"
+#include "prefs/prefs.h"
+
+namespace {
+
+using k32::bench::Stopwatch;
+
+constexpr int kFiles = 10000;
+constexpr size_t kFileSize = 4096;
+// cp and mv get the files in a few calls, as xargs would hand them over.
+constexpr int kChunk = 2500;
+
+// Window services for a run without anybody at the screen: forms load and
+// show, and any box at all means the figure measures the wrong thing.
+class QuietUi : public k32::Ui {
+public:
+    int msgBox(const std::string& prompt, int, const std::string& title) override {
+        k32::bench::fail("unexpected box \"" + title + "\": " + prompt);
+    }
+    std::string inputBox(const std::string& prompt, const std::string&, const std::string&) override {
+        k32::bench::fail("unexpected input box: " + prompt);
+    }
+    std::optional<std::string> fileOpenBox(const k32::FileOpenRequest&) override { return std::nullopt; }
+    void load(k32::Form& form) override { form.load(); }
+    void show(k32::Form& form) override {
+        form.load();
+        form.setVisibleState(true);
+        form.activate();
+    }
+    void showModal(k32::Form& form) override { show(form); }
+    void hide(k32::Form& form) override { form.setVisibleState(false); }
+    void unload(k32::Form& form) override { form.markUnloaded(); }
+    void doEvents() override {}
+    int screenWidth() const override { return 1280 * 15; }
+    int screenHeight() const override { return 1024 * 15; }
+    [[noreturn]] void endProgram(int) override { k32::bench::fail("the program ended"); }
+};
+
+// Drive X: over a scratch folder with X:\SRC holding the files, X:\DST for
+// our commands and X:\ANCHOR for cp and mv, and a main window with the left
+// pane on X:\SRC and the right pane on X:\DST.
+struct Bench {
+    std::string root, src, dst, anchor;
+    std::vector<std::string> names;
+    std::unique_ptr<k32::FileSystem> fs;
+    QuietUi ui;
+    std::unique_ptr<k32::Launcher> launcher;
+    std::unique_ptr<k32::Services> services;
+    k32::Prefs prefs;
+    std::unique_ptr<k32::frmKorvo32> win;
+    std::unique_ptr<k32::FileCommands> ops;
+};
+
+Bench& bench() {
+    static Bench b;
+    if (b.win) return b;
+    b.root = k32::bench::scratchDir() + "/OPS";
+    b.src = b.root + "/SRC";
+    b.dst = b.root + "/DST";
+    b.anchor = b.root + "/ANCHOR";
+    for (const std::string& d : {b.root, b.root + "/APP", b.src, b.dst, b.anchor})
+        if (mkdir(d.c_str(), 0777) != 0) k32::bench::fail("mkdir " + d + ": " + std::strerror(errno));
+    std::fprintf(stderr, "building %d files of %zu bytes in %s ...\n", kFiles, kFileSize, b.src.c_str());
+    static char content[kFileSize];
+    std::memset(content, 'o', sizeof content);
+    char name[64];
+    for (int i = 0; i < kFiles; ++i) {
+        // Mixed case, so that every source path is found by folded name.
+        std::snprintf(name, sizeof name, "Report %05d.txt", i);
+        b.names.push_back(name);
+        const std::string path = b.src + "/" + name;
+        const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || write(fd, content, sizeof content) != ssize_t(sizeof content))
+            k32::bench::fail("cannot write " + path);
+        close(fd);
+    }
+
+    std::vector<std::string> warnings;
+    b.fs = std::make_unique<k32::FileSystem>(k32::DriveTable::parse("X: " + b.root + "\n", "bench", &warnings));
+    if (!warnings.empty()) k32::bench::fail(warnings.front());
+    b.launcher = std::make_unique<k32::Launcher>(*b.fs);
+    b.services = std::make_unique<k32::Services>(k32::Services{b.ui, *b.fs, *b.launcher});
+    b.win = std::make_unique<k32::frmKorvo32>(*b.services, b.prefs, "X:\\APP");
+    b.ui.load(*b.win);
+    b.ops = std::make_unique<k32::FileCommands>(*b.win);
+    b.prefs.PrefQuery = 0;
+    b.prefs.PrefBackgroundMusic = 0;
+    if (!b.win->Dir1.setPath("X:\\SRC") || !b.win->Dir2.setPath("X:\\DST")) k32::bench::fail("cannot open the panes");
+    return b;
+}
+
+std::vector<std::string> entriesOf(const std::string& dir) {
+    std::vector<std::string> out;
+    DIR* d = opendir(dir.c_str());
+    if (!d) k32::bench::fail("cannot read " + dir);
+    while (dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) out.push_back(e->d_name);
+    closedir(d);
+    return out;
+}
+
+void emptyDir(const std::string& dir) {
+    for (const std::string& n : entriesOf(dir))
+        if (unlink((dir + "/" + n).c_str()) != 0) k32::bench::fail("cannot remove " + dir + "/" + n);
+}
+
+// Moves every file of `from` back into `to` (between runs, not timed).
+void moveBack(const std::string& from, const std::string& to) {
+    for (const std::string& n : entriesOf(from))
+        if (rename((from + "/" + n).c_str(), (to + "/" + n).c_str()) != 0) k32::bench::fail("cannot move back " + n);
+}
+
+void expectFiles(const std::string& dir, size_t n, const char* what) {
+    if (entriesOf(dir).size() != n) k32::bench::fail(std::string(what) + " left " + dir + " incomplete");
+}
+
+// Both panes re-read and every file of the left pane selected, as Tag All does.
+void selectAll(Bench& b) {
+    b.win->Refresh1();
+    b.win->Refresh2();
+    b.win->TagAll(0, true);
+    b.win->File1.setListIndex(0);
+    if (b.win->List1Selected.listCount() != kFiles) k32::bench::fail("the left pane does not list every file");
+}
+
+double oursCopy() {
+    Bench& b = bench();
+    emptyDir(b.dst);
+    selectAll(b);
+    Stopwatch w;
+    b.win->cmdCopy[0].click();
+    const double ms = w.ms();
+    expectFiles(b.dst, kFiles, "the copy");
+    return ms;
+}
+
+double oursMove() {
+    Bench& b = bench();
+    emptyDir(b.dst);
+    selectAll(b);
+    Stopwatch w;
+    b.win->cmdMove[0].click();
+    const double ms = w.ms();
+    expectFiles(b.dst, kFiles, "the move");
+    moveBack(b.dst, b.src);
+    return ms;
+}
+
+// The tool over every file, in chunks, each call spawned without a shell.
+double tool(const char* program, const std::string& target) {
+    Bench& b = bench();
+    double ms = 0;
+    for (int start = 0; start < kFiles; start += kChunk) {
+        std::vector<std::string> argv{program, "--"};
+        for (int i = start; i < start + kChunk && i < kFiles; ++i) argv.push_back(b.src + "/" + b.names[size_t(i)]);
+        argv.push_back(target);
+        ms += k32::bench::runTool(argv);
+    }
+    return ms;
+}
+
+double anchorCopy() {
+    Bench& b = bench();
+    emptyDir(b.anchor);
+    const double ms = tool("cp", b.anchor);
+    expectFiles(b.anchor, kFiles, "cp");
+    return ms;
+}
+
+double anchorMove() {
+    Bench& b = bench();
+    const double ms = tool("mv", b.anchor);
+    expectFiles(b.anchor, kFiles, "mv");
+    moveBack(b.anchor, b.src);
+    return ms;
+}
+
+using k32::bench::add;
+using k32::bench::Figure;
+
+const bool registered = [] {
+    add(Figure{.name = "copy 10,000 selected 4 KiB files to the other pane (anchor: cp)",
+               .prepare = [] { bench(); },
+               .ours = oursCopy,
+               .anchor = anchorCopy,
+               .target = 1.5,
+               .runs = 3});
+    add(Figure{.name = "move 10,000 selected 4 KiB files to the other pane (anchor: mv)",
+               .prepare = [] { bench(); },
+               .ours = oursMove,
+               .anchor = anchorMove,
+               .target = 1.5,
+               .runs = 3});
+    return true;
+}();
+
+}  // namespace

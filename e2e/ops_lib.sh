@@ -1,0 +1,96 @@
+# Helpers for e2e/test_ops_*.sh, sourced after lib.sh: the main window's
+# client area in pixels, mouse selection in a pane's file list, the centre
+# column's buttons at their layout positions, and answering message boxes.
+#
+#   ops_show_main                 # splash (if any) answered; OPS_MAIN, OPS_SCALE, OPS_TOP set
+#   ops_select_all_files 0        # drag over the left file list, top row to bottom
+#   ops_press 4140 900            # the button whose top-left corner is at these twips
+#   ops_answer "Copy" 3           # three boxes titled "Copy", each answered with Enter
+
+# The main window's client area is 9570 x 6180 twips, as frmKorvo32 declares
+# it, below the menu bar. Its pixel scale comes from the window's width, the
+# menu bar's height from what is left of its height.
+OPS_CLIENT_W=9570
+OPS_CLIENT_H=6180
+OPS_MAIN=
+OPS_SCALE=1
+OPS_TOP=0
+
+ops_show_main() {
+  local about geo width height
+  # Once the splash exists it comes first; Enter on its OK shows the main window.
+  if about=$(e2e_wait_window "About" 5); then
+    e2e_key "$about" Return
+  fi
+  OPS_MAIN=$(e2e_wait_window "Korvo32" 20) || e2e_fail "the main window did not appear"
+  e2e_poll 5 e2e_running || e2e_fail "the program ended during start-up"
+  geo=$(xdotool getwindowgeometry --shell "$OPS_MAIN")
+  width=$(sed -n 's/^WIDTH=//p' <<<"$geo")
+  height=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
+  OPS_SCALE=$(awk -v w="$width" -v c="$OPS_CLIENT_W" 'BEGIN { printf "%.4f", w * 15 / c }')
+  OPS_TOP=$(awk -v h="$height" -v c="$OPS_CLIENT_H" -v s="$OPS_SCALE" 'BEGIN { printf "%d", h - int(c * s / 15 + 0.5) }')
+  ((OPS_TOP >= 0)) || e2e_fail "the main window is smaller than its client area (${width}x${height})"
+  e2e_log "main window ${width}x${height}: scale $OPS_SCALE, client area from y=$OPS_TOP"
+}
+
+# Pixels in the window for a point given in twips of the client area.
+ops_x() { awk -v t="$1" -v s="$OPS_SCALE" 'BEGIN { printf "%d", t * s / 15 + 0.5 }'; }
+ops_y() { awk -v t="$1" -v s="$OPS_SCALE" -v top="$OPS_TOP" 'BEGIN { printf "%d", top + t * s / 15 + 0.5 }'; }
+
+# Clicks a 315 x 315 twips button of the centre column at its centre.
+ops_press() {
+  local x y
+  x=$(ops_x $(($1 + 157)))
+  y=$(ops_y $(($2 + 157)))
+  e2e_click "$OPS_MAIN" "$x" "$y"
+}
+
+# Selects every file of a pane with the mouse: press on the top row of the
+# file list, drag below the last row, release (the release rebuilds the
+# pane's selection list). Needs no row height: the first row starts at the
+# list's top edge, and a drag past the last row takes all of them.
+ops_select_all_files() {
+  local left top width height x y1 y2 y
+  if (($1 == 0)); then left=2100 width=1995; else left=7620 width=1935; fi
+  top=420 height=5325
+  x=$(ops_x $((left + width / 2)))
+  y1=$(( $(ops_y "$top") + 8 ))
+  y2=$(( $(ops_y $((top + height))) - 8 ))
+  xdotool mousemove --sync --window "$OPS_MAIN" "$x" "$y1" mousedown 1
+  # In steps, each one arrived before the next: a single jump is seen as a
+  # press and a release at two places, with no drag between them.
+  for ((y = y1 + 10; y < y2; y += 10)); do
+    xdotool mousemove --sync --window "$OPS_MAIN" "$x" "$y"
+  done
+  xdotool mousemove --sync --window "$OPS_MAIN" "$x" "$y2" mouseup 1
+}
+
+# A message box takes no key sent to it as an event, so Enter is typed into
+# it while it holds the keyboard focus; until it has taken the key, again.
+ops_box_gone() {
+  ! xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -qx "$1"
+}
+ops_enter_into() {
+  ops_box_gone "$1" "$2" && return 0
+  xdotool windowfocus --sync "$1" key Return 2>/dev/null || true
+  sleep 0.2
+  ops_box_gone "$1" "$2"
+}
+
+# Answers COUNT boxes titled TITLE with Enter (OK), one after the other; the
+# first one's screen is saved as SHOT when given.
+ops_answer() {
+  local title=$1 count=$2 shot=${3:-} n box
+  for ((n = 1; n <= count; n++)); do
+    box=$(e2e_wait_window "$title" 10) || e2e_fail "box $n titled \"$title\" did not appear"
+    if ((n == 1)) && [[ -n $shot ]]; then e2e_screenshot "$shot"; fi
+    e2e_poll 10 ops_enter_into "$box" "$title" || e2e_fail "box $n titled \"$title\" did not close on Enter"
+  done
+}
+
+# Ends the program through its Exit button and checks it ended cleanly.
+ops_exit() {
+  ops_press 4140 5820
+  e2e_wait_exit 10 || e2e_fail "Exit did not end the program"
+  [[ $E2E_EXIT == 0 ]] || e2e_fail "the program ended with status $E2E_EXIT"
+}
