@@ -98,18 +98,6 @@ void FileCommands::reportFailure(const std::string& title, const std::string& wh
 
 namespace ops {
 
-std::string commandArgument(const std::string& path) {
-    if (path.find_first_of(" \t") == std::string::npos) return path;
-    return "\"" + path + "\"";
-}
-
-bool associationMatches(const std::string& extensions, const std::string& sourceFile) {
-    const std::string e = dospath::upper(extensions);
-    const std::string s = dospath::upper(sourceFile);
-    const std::string t = s.substr(s.size() < 3 ? 0 : s.size() - 3);
-    return e.find(t) != std::string::npos || s.find(e) != std::string::npos;
-}
-
 Status checkTypedName(const std::string& typed) {
     if (typed.find('\0') != std::string::npos) return Error::custom("A name cannot hold a NUL character", EINVAL);
     if (typed.find('/') != std::string::npos) return Error::custom("A name cannot hold \"/\"", EINVAL);

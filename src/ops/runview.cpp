@@ -31,6 +31,22 @@ bool isProgram(const FileSystem& fs, const std::string& sourceFile) {
 
 }  // namespace
 
+namespace ops {
+
+std::string commandArgument(const std::string& path) {
+    if (path.find_first_of(" \t") == std::string::npos) return path;
+    return "\"" + path + "\"";
+}
+
+bool associationMatches(const std::string& extensions, const std::string& sourceFile) {
+    const std::string e = dospath::upper(extensions);
+    const std::string s = dospath::upper(sourceFile);
+    const std::string t = s.substr(s.size() < 3 ? 0 : s.size() - 3);
+    return e.find(t) != std::string::npos || s.find(e) != std::string::npos;
+}
+
+}  // namespace ops
+
 void FileCommands::runError() {
     win_.services().ui.msgBox(std::string("An error occured when trying to execute this operation.") + "\r" +
                                   "Operation is canceled.",
