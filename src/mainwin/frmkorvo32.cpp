@@ -357,7 +357,8 @@ void frmKorvo32::UpdatePrefs() {
     }
     // 3. Background music: the player is not waited for, tracked or stopped.
     if (Prefs::on(prefs_.PrefBackgroundMusic)) {
-        auto started = services_.launcher.startProgram("mplayer.exe /play " + prefs_.PrefMusicFile,
+        // A path with blanks is quoted, or the player would get it as several wrong arguments.
+        auto started = services_.launcher.startProgram("mplayer.exe /play " + Launcher::quoteArgument(prefs_.PrefMusicFile),
                                                        WindowStyle::MinimizedNoFocus);
         if (!started)
             services_.ui.msgBox("The music player could not be started." + std::string("\r") + started.error().reason,

@@ -89,10 +89,6 @@ private:
 
 namespace ops {
 
-// The path as one argument of a command line: in double quotes when it holds
-// a blank, as it is otherwise.
-std::string commandArgument(const std::string& path);
-
 // Whether an entry of the associations file matches `sourceFile`: its
 // extensions line holds the file's last three characters, or the file's path
 // holds the whole extensions line; both without regard to case.

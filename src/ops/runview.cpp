@@ -33,11 +33,6 @@ bool isProgram(const FileSystem& fs, const std::string& sourceFile) {
 
 namespace ops {
 
-std::string commandArgument(const std::string& path) {
-    if (path.find_first_of(" \t") == std::string::npos) return path;
-    return "\"" + path + "\"";
-}
-
 bool associationMatches(const std::string& extensions, const std::string& sourceFile) {
     const std::string e = dospath::upper(extensions);
     const std::string s = dospath::upper(sourceFile);
@@ -70,7 +65,7 @@ void FileCommands::Runfile() {
     const associations::FileContents& contents = file.value();
     for (const associations::Association& a : contents.entries) {
         if (ops::associationMatches(a.extensions, sourceFile)) {
-            (void)start(a.program + " " + ops::commandArgument(sourceFile));
+            (void)start(a.program + " " + Launcher::quoteArgument(sourceFile));
             return;
         }
     }
@@ -81,7 +76,7 @@ void FileCommands::Runfile() {
         return;
     }
     if (isProgram(win_.services().fs, sourceFile)) {
-        (void)start(ops::commandArgument(sourceFile));
+        (void)start(Launcher::quoteArgument(sourceFile));
         return;
     }
     win_.services().ui.msgBox(std::string("No association is attached to this filetype.") + "\r" +
@@ -115,7 +110,7 @@ void FileCommands::cmdView_Click(int Index) {
             return;
         const std::string& sourceFile = win_.prefs().SourceFile;
         const char* viewer = lastThreeUpper(sourceFile) == "DOC" ? "wordpad.exe " : "notepad.exe ";
-        (void)start(viewer + ops::commandArgument(sourceFile));
+        (void)start(viewer + Launcher::quoteArgument(sourceFile));
     };
     fileCommandFrame(Index, pass, [&] { win_.Refresh(Index); });
 }

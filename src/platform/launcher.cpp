@@ -87,6 +87,11 @@ Launcher::Launcher(const FileSystem& fs) : fs_(fs) {
 
 Launcher::~Launcher() { reapFinished(); }
 
+std::string Launcher::quoteArgument(std::string_view path) {
+    if (path.find_first_of(" \t") == std::string_view::npos) return std::string(path);
+    return "\"" + std::string(path) + "\"";
+}
+
 std::vector<std::string> Launcher::splitCommandLine(std::string_view commandLine) {
     std::vector<std::string> args;
     std::string current;

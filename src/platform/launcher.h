@@ -48,6 +48,9 @@ public:
     Launcher& operator=(const Launcher&) = delete;
 
     static std::vector<std::string> splitCommandLine(std::string_view commandLine);
+    // A path as one argument of a command line: in double quotes when it
+    // holds a blank, as it is otherwise (the inverse of the splitting above).
+    static std::string quoteArgument(std::string_view path);
 
     // What startProgram would run, without running it.
     Result<LaunchPlan> plan(std::string_view commandLine) const;

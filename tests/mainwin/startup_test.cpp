@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/dospath.h"
@@ -210,6 +215,40 @@ TEST_F(StartupTest, AMusicPlayerThatCannotStartIsReportedOnce) {
                     "Background music");
     ui.load(*win);
     EXPECT_EQ(win->Dir1.path(), "C:\\");
+}
+
+TEST_F(StartupTest, TheMusicFileReachesThePlayerAsOneArgumentEachTime) {
+    tree.writeFile("C:\\MUSIC\\A SONG.MID", "MThd");
+    tree.writeFile("C:\\BIN\\k32-player",
+                   "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$0.args\"\n");
+    const std::string stub = tree.hostPath("C:\\BIN\\k32-player");
+    ASSERT_EQ(::chmod(stub.c_str(), 0755), 0);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (tree.hostPath("C:\\BIN") + ":" + savedPath).c_str(), 1);
+
+    IniFields f = iniFields();
+    f[17] = "1";
+    f[18] = quoted("C:\\MUSIC\\A SONG.MID");
+    writeSettings(f);
+    build();
+    launcher->setAliasCandidates("mplayer.exe", {"k32-player"});
+    ui.load(*win);
+    win->UpdatePrefs();  // every application of the settings starts the player again
+
+    auto readArgs = [&] {
+        std::ifstream in(stub + ".args");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    const std::string song = tree.hostPath("C:\\MUSIC\\A SONG.MID");
+    const std::string expected = song + "\n" + song + "\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (readArgs() != expected && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(readArgs(), expected) << "the /play switch is dropped and the path arrives whole";
 }
 
 TEST_F(StartupTest, ActivationPutsThePointerBack) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "ops/filecommands.h"
+#include "platform/launcher.h"
 
 namespace k32 {
 namespace {
@@ -40,9 +41,9 @@ TEST(AssociationMatch, LastThreeCharactersInTheLineOrTheWholeLineInThePath) {
 }
 
 TEST(CommandArgument, QuotesAPathOnlyWhenItHoldsABlank) {
-    EXPECT_EQ(ops::commandArgument("C:\\WORK\\A.TXT"), "C:\\WORK\\A.TXT");
-    EXPECT_EQ(ops::commandArgument("C:\\MY DIR\\A B.TXT"), "\"C:\\MY DIR\\A B.TXT\"");
-    EXPECT_EQ(ops::commandArgument("C:\\TAB\tDIR\\A.TXT"), "\"C:\\TAB\tDIR\\A.TXT\"");
+    EXPECT_EQ(Launcher::quoteArgument("C:\\WORK\\A.TXT"), "C:\\WORK\\A.TXT");
+    EXPECT_EQ(Launcher::quoteArgument("C:\\MY DIR\\A B.TXT"), "\"C:\\MY DIR\\A B.TXT\"");
+    EXPECT_EQ(Launcher::quoteArgument("C:\\TAB\tDIR\\A.TXT"), "\"C:\\TAB\tDIR\\A.TXT\"");
 }
 
 TEST(TypedName, RefusesWhatTheHostCannotHoldOrWhatNamesNoEntry) {
