@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,15 +53,56 @@ public:
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
     bool ok() const { return fd_ >= 0; }
-    // Closes now so that a late write error (network file systems) is seen.
-    int closeNow() {
-        const int rc = close(fd_);
-        fd_ = -1;
-        return rc;
-    }
 
 private:
     int fd_;
+};
+
+// One command's own change to at most two host directories: their indexes are
+// checked before and brought up to date after (DirIndexCache::prepare), or
+// dropped when the command failed half-way and what it left is not known.
+class DirEdit {
+public:
+    // The directories holding the targets' last components.
+    template <class Target>
+    DirEdit(DirIndexCache& cache, const Target& a, const Target* b = nullptr) : cache_(cache) {
+        dirs_[0].dir = a.parentHost;
+        cache_.prepare(a.parentHost, a.haveParentSt ? &a.parentSt : nullptr);
+        if (b && b->parentHost != a.parentHost) {
+            dirs_[1].dir = b->parentHost;
+            cache_.prepare(b->parentHost, b->haveParentSt ? &b->parentSt : nullptr);
+        }
+    }
+    DirEdit(const DirEdit&) = delete;
+    DirEdit& operator=(const DirEdit&) = delete;
+    ~DirEdit() {
+        if (!finished_) (void)finish(Error::custom("unfinished"));
+    }
+
+    void removed(const std::string& dir, std::string_view name) { find(dir).removed = name; }
+    void added(const std::string& dir, std::string_view name) { find(dir).added = name; }
+
+    Status finish(Status result) {
+        finished_ = true;
+        for (const Dir& d : dirs_) {
+            if (d.dir.empty()) continue;
+            if (result)
+                cache_.applied(d.dir, d.removed, d.added);
+            else
+                cache_.invalidate(d.dir);
+        }
+        return result;
+    }
+
+private:
+    struct Dir {
+        std::string dir, removed, added;
+    };
+    Dir& find(const std::string& dir) { return dirs_[1].dir == dir && !dir.empty() ? dirs_[1] : dirs_[0]; }
+
+    DirIndexCache& cache_;
+    Dir dirs_[2];
+    bool finished_ = false;
 };
 
 }  // namespace
@@ -77,6 +117,8 @@ struct FileSystem::Target {
     bool exists = false;
     bool ambiguous = false;
     bool root = false;
+    bool haveParentSt = false;  // parentSt holds a stat of parentHost made by the walk
+    struct stat parentSt {};
 
     std::string existingHost(size_t twin) const { return hostJoin(parentHost, twins[twin]); }
 };
@@ -86,10 +128,6 @@ FileSystem::FileSystem(DriveTable drives) : drives_(std::move(drives)), cache_(s
 FileSystem::~FileSystem() = default;
 
 void FileSystem::dropCaches() const { cache_->index.clear(); }
-
-void FileSystem::changed(const std::string& hostDir) const {
-    if (!hostDir.empty()) cache_->index.invalidate(hostDir);
-}
 
 Result<FileSystem::Target> FileSystem::locate(std::string_view dosPath) const {
     if (dosPath.find('\0') != std::string_view::npos)
@@ -126,40 +164,35 @@ Result<FileSystem::Target> FileSystem::locate(std::string_view dosPath) const {
         const bool last = i + 1 == parts.size();
         const std::string_view part = parts[i];
         std::string candidate = hostJoin(host, part);
-        // The exact name needs no index; only a miss is looked up by folded case.
-        int rc;
-        if (last) {
-            const int dirFd = haveHostSt ? cache_->index.dirFd(host, hostSt) : -1;
-            rc = dirFd >= 0 ? fstatat(dirFd, candidate.c_str() + candidate.size() - part.size(), &st,
-                                      AT_SYMLINK_NOFOLLOW)
-                            : lstat(candidate.c_str(), &st);
+        std::vector<std::string> names;
+        bool exact = false;
+        if (last && haveHostSt && cache_->index.peek(host, hostSt, part, names, exact)) {
+            // A current index answers for the exact name as well as a stat would.
         } else {
-            rc = stat(candidate.c_str(), &st);
+            // The exact name needs no index; only a miss is looked up by folded case.
+            exact = (last ? lstat(candidate.c_str(), &st) : stat(candidate.c_str(), &st)) == 0;
+            if (!exact) {
+                if (errno != ENOENT) return Error::fromErrno(errno);
+                Result<std::vector<std::string>> matches =
+                    cache_->index.lookup(host, part, haveHostSt ? &hostSt : nullptr);
+                if (!matches) return matches.error();
+                names = std::move(matches.value());
+            }
         }
         std::string found;
-        if (rc == 0) {
+        if (exact) {
             found = std::string(part);
         } else {
-            if (errno != ENOENT) return Error::fromErrno(errno);
-            Result<std::vector<std::string>> matches =
-                cache_->index.lookup(host, part, haveHostSt ? &hostSt : nullptr);
-            if (!matches) return matches.error();
-            std::vector<std::string>& names = matches.value();
-            if (names.size() > 1) {
-                if (!last) return ambiguousError(part);
+            if (names.size() > 1 && !last) return ambiguousError(part);
+            if (names.empty() && !last) return Error::fromErrno(ENOENT);
+            if (names.size() != 1) {
                 t.parentHost = host;
                 t.name = std::string(part);
                 t.host = std::move(candidate);
+                t.exists = t.ambiguous = !names.empty();
                 t.twins = std::move(names);
-                t.exists = true;
-                t.ambiguous = true;
-                return t;
-            }
-            if (names.empty()) {
-                if (!last) return Error::fromErrno(ENOENT);
-                t.parentHost = host;
-                t.name = std::string(part);
-                t.host = std::move(candidate);
+                t.parentSt = hostSt;
+                t.haveParentSt = haveHostSt;
                 return t;
             }
             found = std::move(names.front());
@@ -178,6 +211,8 @@ Result<FileSystem::Target> FileSystem::locate(std::string_view dosPath) const {
         t.diskName = std::move(found);
         t.host = std::move(candidate);
         t.exists = true;
+        t.parentSt = hostSt;
+        t.haveParentSt = haveHostSt;
         return t;
     }
     return t;  // not reached: the loop returns at the last component
@@ -211,8 +246,8 @@ Result<std::string> FileSystem::hostPath(std::string_view dosPath) const {
 Result<std::string> FileSystem::findName(std::string_view dosDir, std::string_view name) const {
     if (name.empty() || name.find_first_of("\\/") != std::string_view::npos)
         return Error::custom("\"" + std::string(name) + "\" is not a file name", EINVAL);
-    Result<Target> dir = locateExisting(dosDir);
-    if (!dir) return dir.error();
+    // The walk to the name proves the directory: a missing or ambiguous one
+    // fails there as it would on its own.
     Result<Target> t = locate(dospath::join(dospath::normalize(dosDir), name));
     if (!t) return t.error();
     if (t.value().ambiguous) return ambiguousError(name);
@@ -387,17 +422,18 @@ Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace 
     if (!to) return to.error();
     const Target& s = from.value();
     const Target& d = to.value();
-
-    struct stat sst {};
-    if (stat(s.host.c_str(), &sst) != 0) return Error::fromErrno(errno);
-    if (S_ISDIR(sst.st_mode)) return Error::fromErrno(EISDIR);
     if (d.root) return Error::fromErrno(EISDIR);
 
     if (!d.exists) {
+        // copyToNew refuses a directory as its source itself.
+        DirEdit edit(cache_->index, d);
         Status st = fsdetail::copyToNew(s.host, d.host, /*syncData=*/false);
-        changed(d.parentHost);
-        return st;
+        if (st) edit.added(d.parentHost, d.name);
+        return edit.finish(st);
     }
+    struct stat sst {};
+    if (stat(s.host.c_str(), &sst) != 0) return Error::fromErrno(errno);
+    if (S_ISDIR(sst.st_mode)) return Error::fromErrno(EISDIR);
     if (d.ambiguous) {
         for (size_t i = 0; i < d.twins.size(); ++i)
             if (fsdetail::sameFile(sst, d.existingHost(i))) return sameFileError();
@@ -407,9 +443,9 @@ Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace 
     if (replace == Replace::Never) return Error::fromErrno(EEXIST);
     Status ok = fsdetail::checkReplaceable(d.host);
     if (!ok) return ok;
-    Status st = fsdetail::copyOver(s.host, d.parentHost, d.host, /*syncData=*/false);
-    changed(d.parentHost);
-    return st;
+    // The existing name stays; only a temporary name comes and goes.
+    DirEdit edit(cache_->index, d);
+    return edit.finish(fsdetail::copyOver(s.host, d.parentHost, d.host, /*syncData=*/false));
 }
 
 Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace replace) {
@@ -419,14 +455,12 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
     if (!to) return to.error();
     const Target& s = from.value();
     const Target& d = to.value();
-
-    struct stat sst {};
-    if (stat(s.host.c_str(), &sst) != 0) return Error::fromErrno(errno);
-    if (S_ISDIR(sst.st_mode)) return Error::fromErrno(EISDIR);
     if (s.root || d.root) return Error::fromErrno(EISDIR);
 
-    std::string target = d.host;
     if (d.exists) {
+        struct stat sst {};
+        if (stat(s.host.c_str(), &sst) != 0) return Error::fromErrno(errno);
+        if (S_ISDIR(sst.st_mode)) return Error::fromErrno(EISDIR);
         if (d.ambiguous) {
             for (size_t i = 0; i < d.twins.size(); ++i)
                 if (fsdetail::sameFile(sst, d.existingHost(i))) return sameFileError();
@@ -441,31 +475,48 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
         if (replace == Replace::Never) return Error::fromErrno(EEXIST);
         Status ok = fsdetail::checkReplaceable(d.host);
         if (!ok) return ok;
+        DirEdit edit(cache_->index, s, &d);
         if (rename(s.host.c_str(), d.host.c_str()) == 0) {
-            changed(s.parentHost);
-            changed(d.parentHost);
-            return Status::success();
+            edit.removed(s.parentHost, s.diskName);
+            return edit.finish(Status::success());
         }
-        if (errno != EXDEV) return Error::fromErrno(errno);
+        if (errno != EXDEV) return edit.finish(Error::fromErrno(errno));
         Status copied = fsdetail::copyOver(s.host, d.parentHost, d.host, /*syncData=*/true);
-        changed(d.parentHost);
-        if (!copied) return copied;
-    } else {
-        const int rc = fsdetail::renameNoReplace(s.host, target);
-        if (rc == 0) {
-            changed(s.parentHost);
-            changed(d.parentHost);
-            return Status::success();
-        }
-        if (rc != EXDEV) return Error::fromErrno(rc);
-        Status copied = fsdetail::copyToNew(s.host, target, /*syncData=*/true);
-        changed(d.parentHost);
-        if (!copied) return copied;
+        if (!copied) return edit.finish(copied);
+        // The old target is gone already; a source that cannot be deleted
+        // stays beside its copy.
+        if (unlink(s.host.c_str()) != 0) return edit.finish(Error::fromErrno(errno));
+        edit.removed(s.parentHost, s.diskName);
+        return edit.finish(Status::success());
     }
-    // The copy is on disk; only now may the source go.
-    if (unlink(s.host.c_str()) != 0) return Error::fromErrno(errno);
-    changed(s.parentHost);
-    return Status::success();
+
+    DirEdit edit(cache_->index, s, &d);
+    // A run of moves spends its time here: with both directories indexed,
+    // names relative to their descriptors spare the kernel two path walks.
+    const int srcDir = s.haveParentSt ? cache_->index.dirFd(s.parentHost, s.parentSt) : -1;
+    const int dstDir = d.haveParentSt ? cache_->index.dirFd(d.parentHost, d.parentSt) : -1;
+    const char* srcName = srcDir >= 0 ? s.diskName.c_str() : s.host.c_str();
+    const char* dstName = dstDir >= 0 ? d.name.c_str() : d.host.c_str();
+    struct stat sst {};
+    if (fstatat(srcDir >= 0 ? srcDir : AT_FDCWD, srcName, &sst, 0) != 0) return edit.finish(Error::fromErrno(errno));
+    if (S_ISDIR(sst.st_mode)) return edit.finish(Error::fromErrno(EISDIR));
+    const int rc = fsdetail::renameNoReplace(srcDir >= 0 ? srcDir : AT_FDCWD, srcName, dstDir >= 0 ? dstDir : AT_FDCWD,
+                                             dstName);
+    if (rc != 0 && rc != EXDEV) return edit.finish(Error::fromErrno(rc));
+    if (rc == EXDEV) {
+        Status copied = fsdetail::copyToNew(s.host, d.host, /*syncData=*/true);
+        if (!copied) return edit.finish(copied);
+        // The copy is on disk; only now may the source go. When it cannot,
+        // the move has not happened and the copy goes again.
+        if (unlink(s.host.c_str()) != 0) {
+            const int err = errno;
+            unlink(d.host.c_str());
+            return edit.finish(Error::fromErrno(err));
+        }
+    }
+    edit.removed(s.parentHost, s.diskName);
+    edit.added(d.parentHost, d.name);
+    return edit.finish(Status::success());
 }
 
 Status FileSystem::deleteFile(std::string_view dosPath) {
@@ -480,9 +531,10 @@ Status FileSystem::deleteFile(std::string_view dosPath) {
     struct stat shown {};
     if (stat(target.host.c_str(), &shown) == 0 && S_ISREG(shown.st_mode) && !(shown.st_mode & S_IWUSR))
         return Error::fromErrno(EACCES);
-    if (unlink(target.host.c_str()) != 0) return Error::fromErrno(errno);
-    changed(target.parentHost);
-    return Status::success();
+    DirEdit edit(cache_->index, target);
+    if (unlink(target.host.c_str()) != 0) return edit.finish(Error::fromErrno(errno));
+    edit.removed(target.parentHost, target.diskName);
+    return edit.finish(Status::success());
 }
 
 Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool wantDir) {
@@ -509,14 +561,15 @@ Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool 
         // typed name is free as an exact name.
     }
     const std::string target = hostJoin(d.parentHost, d.name);
+    DirEdit edit(cache_->index, s, &d);
     // A case change renames the entry onto itself; on a case-insensitive file
     // system the no-replace form would see the target as taken.
     const int rc = d.exists ? (rename(s.host.c_str(), target.c_str()) == 0 ? 0 : errno)
                             : fsdetail::renameNoReplace(s.host, target);
-    changed(s.parentHost);
-    changed(d.parentHost);
-    if (rc != 0) return Error::fromErrno(rc);
-    return Status::success();
+    if (rc != 0) return edit.finish(Error::fromErrno(rc));
+    edit.removed(s.parentHost, s.diskName);
+    edit.added(d.parentHost, d.name);
+    return edit.finish(Status::success());
 }
 
 Status FileSystem::renameFile(std::string_view from, std::string_view to) { return renameEntry(from, to, false); }
@@ -527,9 +580,10 @@ Status FileSystem::makeDir(std::string_view dosPath) {
     Result<Target> t = locate(dosPath);
     if (!t) return t.error();
     if (t.value().exists) return Error::fromErrno(EEXIST);
-    if (mkdir(t.value().host.c_str(), 0777) != 0) return Error::fromErrno(errno);
-    changed(t.value().parentHost);
-    return Status::success();
+    DirEdit edit(cache_->index, t.value());
+    if (mkdir(t.value().host.c_str(), 0777) != 0) return edit.finish(Error::fromErrno(errno));
+    edit.added(t.value().parentHost, t.value().name);
+    return edit.finish(Status::success());
 }
 
 Result<FreeSpace> FileSystem::freeSpace(std::string_view dosPath) const {

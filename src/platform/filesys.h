@@ -135,8 +135,6 @@ private:
     Result<Target> locateExisting(std::string_view dosPath) const;
     bool isKind(std::string_view dosPath, bool wantDir) const;
     Status renameEntry(std::string_view from, std::string_view to, bool wantDir);
-    // Forgets what we knew of a host directory we have just changed.
-    void changed(const std::string& hostDir) const;
 
     DriveTable drives_;
     std::unique_ptr<Cache> cache_;

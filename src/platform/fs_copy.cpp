@@ -4,6 +4,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -14,7 +16,7 @@ namespace {
 constexpr const char* kDosAttrib = "user.DOSATTRIB";
 
 bool fallbackNeeded(int err) {
-    return err == EXDEV || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP || err == EBADF;
+    return err == EXDEV || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP;
 }
 
 Status readWriteCopy(int in, int out) {
@@ -38,28 +40,30 @@ Status readWriteCopy(int in, int out) {
     }
 }
 
-Status copyData(int in, int out) {
+// Copies `size` bytes, the length the source had when opened; a file that
+// shrinks meanwhile ends early, one that grows is copied as it was.
+Status copyData(int in, int out, uint64_t size) {
+    // Files of /proc and the like report no length yet have data.
+    if (size == 0) return readWriteCopy(in, out);
     uint64_t copied = 0;
-    for (;;) {
-        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+    while (copied < size) {
+        const uint64_t chunk = std::min<uint64_t>(size - copied, uint64_t(1) << 30);
+        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, size_t(chunk), 0);
         if (n > 0) {
             copied += uint64_t(n);
             continue;
         }
-        if (n == 0) {
-            // Files of /proc and the like report no length yet have data; an
-            // empty file costs one more read to find out.
-            return copied == 0 ? readWriteCopy(in, out) : Status::success();
-        }
+        if (n == 0) return Status::success();
         if (errno == EINTR) continue;
         if (copied == 0 && fallbackNeeded(errno)) return readWriteCopy(in, out);
         return Error::fromErrno(errno);
     }
+    return Status::success();
 }
 
 // Everything after opening both files: data, attribute, permissions, times.
 Status fillCopy(int in, const struct stat& sst, int out, bool syncData) {
-    Status s = copyData(in, out);
+    Status s = copyData(in, out, uint64_t(sst.st_size));
     if (!s) return s;
     char attr[256];
     const ssize_t n = fgetxattr(in, kDosAttrib, attr, sizeof attr);
@@ -147,14 +151,18 @@ bool sameFile(const struct stat& st, const std::string& host) {
     return stat(host.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
 }
 
-int renameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+int renameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
+    if (renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
     // The file system takes no flags: look before leaping instead.
     struct stat st {};
-    if (lstat(to.c_str(), &st) == 0) return EEXIST;
-    if (rename(from.c_str(), to.c_str()) == 0) return 0;
+    if (fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    if (renameat(fromDir, from, toDir, to) == 0) return 0;
     return errno;
+}
+
+int renameNoReplace(const std::string& from, const std::string& to) {
+    return renameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
 }
 
 }  // namespace k32::fsdetail

@@ -27,5 +27,7 @@ bool sameFile(const struct stat& st, const std::string& host);
 
 // rename(2) that fails with EEXIST rather than replace `to`; 0 or an errno.
 int renameNoReplace(const std::string& from, const std::string& to);
+// The same relative to directory descriptors (or AT_FDCWD).
+int renameNoReplace(int fromDir, const char* from, int toDir, const char* to);
 
 }  // namespace k32::fsdetail

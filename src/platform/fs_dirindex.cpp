@@ -13,10 +13,6 @@ namespace k32::fsdetail {
 
 namespace {
 
-// Time stamps come from a coarse clock; a change within this window after the
-// one we saw may leave the directory's times as they were.
-constexpr int64_t kStampSlackNs = 50'000'000;
-
 int64_t toNs(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -37,20 +33,13 @@ DirIndexCache::Index::~Index() {
     if (fd >= 0) close(fd);
 }
 
-bool DirIndexCache::current(const Index& ix, const struct stat& st) const {
+bool DirIndexCache::current(const Index& ix, const struct stat& st) {
     return ix.trusted && ix.dev == st.st_dev && ix.ino == st.st_ino && sameTime(ix.mtime, st.st_mtim) &&
            sameTime(ix.ctime, st.st_ctim);
 }
 
-int DirIndexCache::dirFd(const std::string& hostDir, const struct stat& dirStat) {
-    const auto it = dirs_.find(hostDir);
-    if (it == dirs_.end() || !current(*it->second, dirStat)) return -1;
-    it->second->lastUse = ++tick_;
-    return it->second->fd;
-}
-
 Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::string& hostDir,
-                                                                   const struct stat& st) const {
+                                                                   const struct stat& st) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
 
@@ -68,7 +57,7 @@ Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::st
     index->mtime = st.st_mtim;
     index->ctime = st.st_ctim;
     const int64_t changed = std::max(toNs(st.st_mtim), toNs(st.st_ctim));
-    index->trusted = toNs(now) - changed >= kStampSlackNs;
+    index->trusted = toNs(now) - changed >= stampSlackNs;
 
     errno = 0;
     while (const dirent* e = readdir(dir)) {
@@ -81,27 +70,59 @@ Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::st
     const int err = errno;
     closedir(dir);
     if (err) return Error::fromErrno(err);
-
-    // Kept only when it is the directory that was read, not one that took its
-    // path meanwhile.
+    index->live = index->names.size();
+    index->rehash();
+    // Kept only when it is the directory that was read, not one that has
+    // taken its path meanwhile.
     index->fd = open(hostDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat fdSt {};
     if (index->fd >= 0 && (fstat(index->fd, &fdSt) != 0 || fdSt.st_dev != st.st_dev || fdSt.st_ino != st.st_ino)) {
         close(index->fd);
         index->fd = -1;
     }
-
-    size_t slots = 16;
-    while (slots < index->names.size() * 2) slots *= 2;
-    index->slots.resize(slots);
-    const size_t mask = slots - 1;
-    for (uint32_t i = 0; i < index->names.size(); ++i) {
-        const uint32_t h = foldedHash(index->names[i]);
-        size_t pos = h & mask;
-        while (index->slots[pos].item) pos = (pos + 1) & mask;
-        index->slots[pos] = Slot{h, i + 1};
-    }
     return index;
+}
+
+void DirIndexCache::Index::insert(uint32_t item) {
+    const uint32_t h = foldedHash(names[item]);
+    const size_t mask = slots.size() - 1;
+    size_t pos = h & mask;
+    while (slots[pos].item) pos = (pos + 1) & mask;
+    slots[pos] = Slot{h, item + 1};
+}
+
+void DirIndexCache::Index::rehash() {
+    // Removed names leave holes; compacting them here keeps `names` from growing.
+    std::vector<std::string> kept;
+    kept.reserve(live);
+    for (std::string& n : names)
+        if (!n.empty()) kept.push_back(std::move(n));
+    names = std::move(kept);
+    live = names.size();
+    size_t count = 16;
+    while (count < names.size() * 2) count *= 2;
+    slots.assign(count, Slot{});
+    for (uint32_t i = 0; i < names.size(); ++i) insert(i);
+}
+
+bool DirIndexCache::Index::collect(std::string_view name, std::vector<std::string>& found) const {
+    bool exact = false;
+    const uint32_t h = foldedHash(name);
+    const size_t mask = slots.size() - 1;
+    for (size_t pos = h & mask; slots[pos].item; pos = (pos + 1) & mask) {
+        const std::string& candidate = names[slots[pos].item - 1];
+        if (slots[pos].hash != h || candidate.empty() || !dospath::iequals(candidate, name)) continue;
+        exact = exact || candidate == name;
+        found.push_back(candidate);
+    }
+    return exact;
+}
+
+DirIndexCache::Slot* DirIndexCache::Index::findExact(std::string_view name) {
+    const size_t mask = slots.size() - 1;
+    for (size_t pos = foldedHash(name) & mask; slots[pos].item; pos = (pos + 1) & mask)
+        if (names[slots[pos].item - 1] == name) return &slots[pos];
+    return nullptr;
 }
 
 void DirIndexCache::evictIfFull() {
@@ -124,11 +145,9 @@ Result<std::vector<std::string>> DirIndexCache::lookup(const std::string& hostDi
         return Error::fromErrno(err);
     }
     auto it = dirs_.find(hostDir);
-    if (it != dirs_.end()) {
-        if (!current(*it->second, st)) {
-            dirs_.erase(it);
-            it = dirs_.end();
-        }
+    if (it != dirs_.end() && !current(*it->second, st)) {
+        dirs_.erase(it);
+        it = dirs_.end();
     }
     if (it == dirs_.end()) {
         Result<std::unique_ptr<Index>> built = build(hostDir, st);
@@ -138,15 +157,69 @@ Result<std::vector<std::string>> DirIndexCache::lookup(const std::string& hostDi
     }
     Index& ix = *it->second;
     ix.lastUse = ++tick_;
-
     std::vector<std::string> found;
-    const uint32_t h = foldedHash(name);
-    const size_t mask = ix.slots.size() - 1;
-    for (size_t pos = h & mask; ix.slots[pos].item; pos = (pos + 1) & mask) {
-        const Slot& slot = ix.slots[pos];
-        if (slot.hash == h && dospath::iequals(ix.names[slot.item - 1], name)) found.push_back(ix.names[slot.item - 1]);
-    }
+    ix.collect(name, found);
     return found;
+}
+
+bool DirIndexCache::peek(const std::string& hostDir, const struct stat& dirStat, std::string_view name,
+                         std::vector<std::string>& found, bool& exact) {
+    const auto it = dirs_.find(hostDir);
+    if (it == dirs_.end() || !current(*it->second, dirStat)) return false;
+    it->second->lastUse = ++tick_;
+    found.clear();
+    exact = it->second->collect(name, found);
+    return true;
+}
+
+int DirIndexCache::dirFd(const std::string& hostDir, const struct stat& dirStat) const {
+    const auto it = dirs_.find(hostDir);
+    return it != dirs_.end() && current(*it->second, dirStat) ? it->second->fd : -1;
+}
+
+void DirIndexCache::prepare(const std::string& hostDir, const struct stat* dirStat) {
+    const auto it = dirs_.find(hostDir);
+    if (it == dirs_.end()) return;
+    struct stat st {};
+    if (dirStat)
+        st = *dirStat;
+    else if (stat(hostDir.c_str(), &st) != 0) {
+        dirs_.erase(it);
+        return;
+    }
+    if (!current(*it->second, st)) dirs_.erase(it);
+}
+
+void DirIndexCache::applied(const std::string& hostDir, std::string_view removed, std::string_view added) {
+    const auto it = dirs_.find(hostDir);
+    if (it == dirs_.end()) return;
+    Index& ix = *it->second;
+    struct stat st {};
+    // Should the path lead elsewhere by now, the next look-up's stat of the
+    // path sees another inode and reads the directory afresh.
+    const int rc = ix.fd >= 0 ? fstat(ix.fd, &st) : stat(hostDir.c_str(), &st);
+    if (rc != 0 || st.st_dev != ix.dev || st.st_ino != ix.ino) {
+        dirs_.erase(it);
+        return;
+    }
+    if (!removed.empty()) {
+        if (Slot* slot = ix.findExact(removed)) {
+            // The slot stays as a tombstone that matches nothing, so that
+            // probe runs through it still reach the names behind it.
+            ix.names[slot->item - 1].clear();
+            --ix.live;
+        }
+    }
+    if (!added.empty() && added.find('\\') == std::string_view::npos && !ix.findExact(added)) {
+        ix.names.emplace_back(added);
+        ++ix.live;
+        if (ix.names.size() * 2 > ix.slots.size())
+            ix.rehash();
+        else
+            ix.insert(uint32_t(ix.names.size() - 1));
+    }
+    ix.mtime = st.st_mtim;
+    ix.ctime = st.st_ctim;
 }
 
 }  // namespace k32::fsdetail

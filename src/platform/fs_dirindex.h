@@ -19,23 +19,43 @@ class DirIndexCache {
 public:
     explicit DirIndexCache(size_t maxDirs = 64) : maxDirs_(maxDirs) {}
 
+    // Time stamps come from a coarse clock: a change within this window after
+    // the one an index saw may leave the directory's times as they were, so an
+    // index built that soon after a change is used once and not kept. Tests
+    // that cannot wait that long set it to 0.
+    static inline int64_t stampSlackNs = 50'000'000;
+
     // Names in `hostDir` that equal `name` without regard to ASCII case, as on
     // disk. Rebuilds the directory's index when the directory changed since it
-    // was read, or when it changed so shortly before that read that a later
-    // change could carry the same time stamp.
-    // `dirStat`, when given, is a stat of hostDir the caller has just made.
+    // was read (or the index is not trusted, see stampSlackNs). `dirStat`, when
+    // given, is a stat of hostDir the caller has just made.
     Result<std::vector<std::string>> lookup(const std::string& hostDir, std::string_view name,
                                             const struct stat* dirStat = nullptr);
 
-    // An O_PATH descriptor of hostDir when its index is cached and still
-    // current against `dirStat`, so that exact names can be tried with a
-    // one-component fstatat instead of walking the whole path; else -1.
-    // Valid until the next call on the cache.
-    int dirFd(const std::string& hostDir, const struct stat& dirStat);
+    // The same from a cached index that is current against `dirStat`, without
+    // reading anything; `exact` tells whether `name` itself is among them.
+    // False when there is no such index.
+    bool peek(const std::string& hostDir, const struct stat& dirStat, std::string_view name,
+              std::vector<std::string>& found, bool& exact);
+
+    // A descriptor of hostDir when its index is cached and current against
+    // `dirStat`, so that a command can name entries relative to it instead of
+    // walking the whole path again; -1 otherwise. Valid until the cache changes.
+    int dirFd(const std::string& hostDir, const struct stat& dirStat) const;
+
+    // Our own changes. Reading a large directory again after each of a run of
+    // commands in it would make the run quadratic, so the index follows what
+    // we do instead: `prepare` before the change keeps the index only when it
+    // is still current (against `dirStat` when the caller has one), `applied`
+    // after it records the names that went and came and the directory's new
+    // times. An outside change in the same clock tick as ours could go unseen;
+    // kernels with fine-grained time stamps for observed files (Linux 6.13 and
+    // later) leave no such tick.
+    void prepare(const std::string& hostDir, const struct stat* dirStat = nullptr);
+    void applied(const std::string& hostDir, std::string_view removed, std::string_view added);
 
     void invalidate(const std::string& hostDir) { dirs_.erase(hostDir); }
     void clear() { dirs_.clear(); }
-    size_t size() const { return dirs_.size(); }
 
 private:
     struct Slot {
@@ -47,20 +67,29 @@ private:
         Index(const Index&) = delete;
         Index& operator=(const Index&) = delete;
         ~Index();
+        // The directory itself, so that its times after our own change are
+        // read without walking its path again; -1 when it could not be kept.
         int fd = -1;
         dev_t dev = 0;
         ino_t ino = 0;
         timespec mtime{}, ctime{};
         bool trusted = false;
         uint64_t lastUse = 0;
-        std::vector<std::string> names;
+        std::vector<std::string> names;  // a removed name is left empty
+        size_t live = 0;
         // Open addressing on the folded name's hash; case twins simply take
         // several slots, so one probe run finds them all.
         std::vector<Slot> slots;
+
+        void rehash();
+        void insert(uint32_t item);
+        // Appends the names folding to `name`; true when `name` itself is one.
+        bool collect(std::string_view name, std::vector<std::string>& found) const;
+        Slot* findExact(std::string_view name);
     };
 
-    bool current(const Index& ix, const struct stat& st) const;
-    Result<std::unique_ptr<Index>> build(const std::string& hostDir, const struct stat& st) const;
+    static bool current(const Index& ix, const struct stat& st);
+    static Result<std::unique_ptr<Index>> build(const std::string& hostDir, const struct stat& st);
     void evictIfFull();
 
     size_t maxDirs_;

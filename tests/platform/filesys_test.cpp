@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dospath.h"
+#include "platform/fs_dirindex.h"
 #include "support/drivetree.h"
 
 namespace k32 {
@@ -204,6 +205,77 @@ TEST_F(FileSystemTest, ManyFoldedLookupsInOneLargeDirectoryReadItOnce) {
         ASSERT_EQ(fs.findName("C:\\BIG", upper).valueOr("?"), "file" + std::to_string(i * 5) + ".txt");
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+// The index follows our own changes instead of reading the directory again.
+// That only happens to an index trusted by its age, which would take 50 ms to
+// come; these tests trust every index at once.
+class OwnChangesTest : public FileSystemTest {
+protected:
+    void SetUp() override { fsdetail::DirIndexCache::stampSlackNs = 0; }
+    void TearDown() override { fsdetail::DirIndexCache::stampSlackNs = saved_; }
+
+    std::string found(std::string_view dir, std::string_view name) { return fs.findName(dir, name).valueOr("?"); }
+
+private:
+    int64_t saved_ = fsdetail::DirIndexCache::stampSlackNs;
+};
+
+TEST_F(OwnChangesTest, FoldedLookupsAfterEachCommandSeeItsResult) {
+    tree.writeFile("C:\\D\\Alpha.txt", "a");
+    tree.writeFile("C:\\D\\beta.TXT", "b");
+    tree.mkdir("C:\\E");
+    ASSERT_EQ(found("C:\\D", "ALPHA.TXT"), "Alpha.txt");  // builds the indexes
+    ASSERT_EQ(found("C:\\E", "ANY"), "");
+
+    ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\D\\gamma.txt"));
+    EXPECT_EQ(found("C:\\D", "GAMMA.TXT"), "gamma.txt");
+    ASSERT_TRUE(fs.renameFile("C:\\D\\GAMMA.TXT", "C:\\D\\Delta.txt"));
+    EXPECT_EQ(found("C:\\D", "GAMMA.TXT"), "");
+    EXPECT_EQ(found("C:\\D", "DELTA.TXT"), "Delta.txt");
+    ASSERT_TRUE(fs.renameFile("C:\\D\\DELTA.TXT", "C:\\D\\DELTA.txt"));
+    EXPECT_EQ(found("C:\\D", "delta.TXT"), "DELTA.txt");  // one name, not twins
+    ASSERT_TRUE(fs.deleteFile("C:\\D\\delta.TXT"));
+    EXPECT_EQ(found("C:\\D", "DELTA.TXT"), "");
+    ASSERT_TRUE(fs.makeDir("C:\\D\\Sub"));
+    EXPECT_TRUE(fs.dirExists("C:\\D\\SUB"));
+    ASSERT_TRUE(fs.moveFile("C:\\D\\BETA.TXT", "C:\\E\\Beta.txt"));
+    EXPECT_EQ(found("C:\\D", "BETA.TXT"), "");
+    EXPECT_EQ(found("C:\\E", "BETA.TXT"), "Beta.txt");
+    ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\E\\BETA.TXT", Replace::Allowed));
+    EXPECT_EQ(found("C:\\E", "beta.txt"), "Beta.txt");
+    EXPECT_EQ(tree.readFile("C:\\E\\Beta.txt"), "a");
+
+    // Enough new names to outgrow the index's table, and a removed one between them.
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\D\\n" + std::to_string(i)));
+    ASSERT_TRUE(fs.deleteFile("C:\\D\\N50"));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(found("C:\\D", "N" + std::to_string(i)), i == 50 ? "" : "n" + std::to_string(i));
+    EXPECT_EQ(found("C:\\D", "ALPHA.TXT"), "Alpha.txt");
+
+    // A change from outside is still seen, through the directory's times.
+    tree.writeFile("C:\\D\\Outside.txt");
+    EXPECT_EQ(found("C:\\D", "OUTSIDE.TXT"), "Outside.txt");
+}
+
+TEST_F(OwnChangesTest, ARunOfCommandsInALargeDirectoryDoesNotReadItEachTime) {
+    constexpr int kFiles = 10000;
+    tree.mkdir("C:\\Big");
+    const std::string dir = tree.hostPath("C:\\Big");
+    for (int i = 0; i < kFiles; ++i) {
+        const int fd = open((dir + "/file" + std::to_string(i) + ".txt").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    ASSERT_EQ(found("C:\\BIG", "FILE0.TXT"), "file0.txt");
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) {
+        const std::string n = std::to_string(i);
+        // Upper-cased sources and new names both need the folded index.
+        ASSERT_TRUE(fs.renameFile("C:\\BIG\\FILE" + n + ".TXT", "C:\\BIG\\Renamed" + n + ".txt"));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(found("C:\\BIG", "RENAMED999.TXT"), "Renamed999.txt");
+    EXPECT_EQ(found("C:\\BIG", "FILE999.TXT"), "");
 }
 
 // ---------------------------------------------------------------- listing
@@ -548,6 +620,17 @@ TEST_F(FileSystemTest, FailedMoveAcrossFileSystemsKeepsTheSource) {
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().code, ENOSPC);
     EXPECT_EQ(tree.readFile("C:\\big.bin"), data);
+    EXPECT_TRUE(hostNames(tree.host('D')).empty());
+}
+
+TEST_F(FileSystemTest, MoveWhoseSourceCannotBeDeletedTakesBackTheCopy) {
+    tree.writeFile("C:\\stuck.txt", "stuck");
+    if (!tree.setImmutable("C:\\stuck.txt", true)) GTEST_SKIP() << "cannot set the immutable flag here";
+    if (!tree.mountFileSystem('D')) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    Status s = fs.moveFile("C:\\stuck.txt", "D:\\stuck.txt");
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().code, EPERM);
+    EXPECT_EQ(tree.readFile("C:\\stuck.txt"), "stuck");
     EXPECT_TRUE(hostNames(tree.host('D')).empty());
 }
 
