@@ -48,13 +48,13 @@ void FileCommands::transfer(int Index, Transfer kind) {
         FileSystem& fs = win_.services().fs;
         const std::string src = win_.prefs().SourceFile;
         const std::string dst = win_.DestFile;
-        // Comparing Drive1 with Drive2 stands for "are both on one volume?".
-        // Here drive letters are folders of one host, so moveFile asks the
-        // host instead: one rename(2) where the volume allows it, otherwise a
-        // copy, an fsync, and the delete of the source only after the copy is
-        // complete. Both the drive-letter cases come out right that way, and
-        // so does one drive letter spanning two file systems.
-        auto act = [&](Replace replace) { return copy ? fs.copyFile(src, dst, replace) : fs.moveFile(src, dst, replace); };
+        // One drive: a rename, which falls back to copy, fsync and delete when
+        // the drive spans two file systems. Two drives: copy, fsync, then the
+        // delete of the source only after the copy is complete.
+        const MoveBy how = win_.Drive1.drive() == win_.Drive2.drive() ? MoveBy::Rename : MoveBy::Copy;
+        auto act = [&](Replace replace) {
+            return copy ? fs.copyFile(src, dst, replace) : fs.moveFile(src, dst, replace, how);
+        };
 
         Status done = act(Replace::Never);
         if (!done && done.error().code == EEXIST) {

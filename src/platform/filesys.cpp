@@ -446,7 +446,7 @@ Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace 
     return edit.finish(fsdetail::copyOver(s.host, d.parentHost, d.host, /*syncData=*/false));
 }
 
-Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace replace) {
+Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace replace, MoveBy how) {
     Result<Target> from = locateExisting(src);
     if (!from) return from.error();
     Result<Target> to = locate(dst);
@@ -474,11 +474,13 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
         Status ok = fsdetail::checkReplaceable(d.host);
         if (!ok) return ok;
         DirEdit edit(cache_->index, s, &d);
-        if (rename(s.host.c_str(), d.host.c_str()) == 0) {
-            edit.removed(s.parentHost, s.diskName);
-            return edit.finish(Status::success());
+        if (how == MoveBy::Rename) {
+            if (rename(s.host.c_str(), d.host.c_str()) == 0) {
+                edit.removed(s.parentHost, s.diskName);
+                return edit.finish(Status::success());
+            }
+            if (errno != EXDEV) return edit.finish(Error::fromErrno(errno));
         }
-        if (errno != EXDEV) return edit.finish(Error::fromErrno(errno));
         Status copied = fsdetail::copyOver(s.host, d.parentHost, d.host, /*syncData=*/true);
         if (!copied) return edit.finish(copied);
         // The old target is gone already; a source that cannot be deleted
@@ -498,8 +500,9 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
     struct stat sst {};
     if (fstatat(srcDir >= 0 ? srcDir : AT_FDCWD, srcName, &sst, 0) != 0) return edit.finish(Error::fromErrno(errno));
     if (S_ISDIR(sst.st_mode)) return edit.finish(Error::fromErrno(EISDIR));
-    const int rc = fsdetail::renameNoReplace(srcDir >= 0 ? srcDir : AT_FDCWD, srcName, dstDir >= 0 ? dstDir : AT_FDCWD,
-                                             dstName);
+    const int rc = how == MoveBy::Copy ? EXDEV
+                                       : fsdetail::renameNoReplace(srcDir >= 0 ? srcDir : AT_FDCWD, srcName,
+                                                                   dstDir >= 0 ? dstDir : AT_FDCWD, dstName);
     if (rc != 0 && rc != EXDEV) return edit.finish(Error::fromErrno(rc));
     if (rc == EXDEV) {
         Status copied = fsdetail::copyToNew(s.host, d.host, /*syncData=*/true);

@@ -58,6 +58,7 @@ struct Resolved {
 };
 
 enum class Replace { Never, Allowed };
+enum class MoveBy { Rename, Copy };
 
 class FileSystem {
 public:
@@ -111,7 +112,10 @@ public:
     // the source. The source stays in place when any step before the delete
     // fails. An existing target is treated as by copyFile; a target that is
     // the source under another case only changes the file's case.
-    Status moveFile(std::string_view src, std::string_view dst, Replace replace = Replace::Never);
+    // MoveBy::Copy skips the rename: a move between two drives is a copy, an
+    // fsync and the delete, even where both drives lie on one host file system.
+    Status moveFile(std::string_view src, std::string_view dst, Replace replace = Replace::Never,
+                    MoveBy how = MoveBy::Rename);
     // Deletes exactly this file (never a pattern); refuses a read-only file.
     Status deleteFile(std::string_view dosPath);
     // Renames a file; never replaces another file. A new name that differs only

@@ -74,6 +74,16 @@ TEST_F(CopyMoveTest, MoveOnOneDriveRenamesTheFileIntoTheTarget) {
     EXPECT_TRUE(lists(win->File1, "notes.txt"));
 }
 
+TEST_F(CopyMoveTest, MoveBetweenTwoDrivesCopiesThenDeletesTheSource) {
+    startIn("C:\\WORK", "D:\\BAK");
+    const ino_t before = inode("C:\\WORK\\notes.txt");
+    selectFiles(*win, 0, {"notes.txt"});
+    win->cmdMove[0].click();
+    EXPECT_FALSE(tree.exists("C:\\WORK\\notes.txt"));
+    EXPECT_EQ(tree.readFile("D:\\BAK\\notes.txt"), kNotes);
+    EXPECT_NE(inode("D:\\BAK\\notes.txt"), before) << "copied, even with both drives on one host file system";
+}
+
 TEST_F(CopyMoveTest, MoveRightToLeftAsksWithTheLeftDirectoryAndReReadsTheLeftPane) {
     tree.writeFile("D:\\BAK\\old.log", "log");
     startIn("C:\\WORK", "D:\\BAK");
