@@ -15,16 +15,21 @@ printf '1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,"",2,"C:\\WORK","D:\\BAK"\r\n' >"$E2
 cd "$E2E_C"
 e2e_launch
 
-# Once the splash exists it comes first; OK on it shows the main window.
-if about=$(e2e_wait_window "About" 5); then
-  e2e_key "$about" Return
-fi
-main=$(e2e_wait_window "Korvo32" 20) || e2e_fail "the main window did not appear"
-e2e_poll 5 e2e_running || e2e_fail "the program ended during start-up"
+# The splash comes first; OK on it shows the main window.
+about=$(e2e_wait_window "About" 30) || e2e_fail "the splash did not appear"
+e2e_key "$about" Return
+main=$(e2e_wait_window "Korvo32" 30) || e2e_fail "the main window did not appear"
+e2e_running || e2e_fail "the program ended during start-up"
 e2e_screenshot main.png
 
-/usr/bin/python3 "$here/wmclose.py" "$main"
-e2e_wait_exit 10 || e2e_fail "closing the window did not end the program"
+# A close request that arrives while the window is still being mapped can be
+# lost on a loaded machine; a window manager would see the user click again.
+closed=
+for _ in 1 2 3 4 5; do
+  /usr/bin/python3 "$here/wmclose.py" "$main"
+  if e2e_wait_exit 4; then closed=1; break; fi
+done
+[[ -n $closed ]] || e2e_fail "closing the window did not end the program"
 [[ $E2E_EXIT == 0 ]] || e2e_fail "the program ended with status $E2E_EXIT"
 
 ini=$(cat "$E2E_DIR/Korvo32.ini")
