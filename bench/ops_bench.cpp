@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "benchwindow.h"
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
 #include "platform/controls/form.h"
@@ -35,29 +36,6 @@ constexpr int kChunk = 2500;
 
 // Window services for a run without anybody at the screen: forms load and
 // show, and any box at all means the figure measures the wrong thing.
-class QuietUi : public k32::Ui {
-public:
-    int msgBox(const std::string& prompt, int, const std::string& title) override {
-        k32::bench::fail("unexpected box \"" + title + "\": " + prompt);
-    }
-    std::string inputBox(const std::string& prompt, const std::string&, const std::string&) override {
-        k32::bench::fail("unexpected input box: " + prompt);
-    }
-    std::optional<std::string> fileOpenBox(const k32::FileOpenRequest&) override { return std::nullopt; }
-    void load(k32::Form& form) override { form.load(); }
-    void show(k32::Form& form) override {
-        form.load();
-        form.setVisibleState(true);
-        form.activate();
-    }
-    void showModal(k32::Form& form) override { show(form); }
-    void hide(k32::Form& form) override { form.setVisibleState(false); }
-    void unload(k32::Form& form) override { form.markUnloaded(); }
-    void doEvents() override {}
-    int screenWidth() const override { return 1280 * 15; }
-    int screenHeight() const override { return 1024 * 15; }
-    [[noreturn]] void endProgram(int) override { k32::bench::fail("the program ended"); }
-};
 
 // Drive X: over a scratch folder with X:\SRC holding the files, X:\DST for
 // our commands and X:\ANCHOR for cp and mv, and a main window with the left
@@ -65,12 +43,8 @@ public:
 struct Bench {
     std::string root, src, dst, anchor;
     std::vector<std::string> names;
-    std::unique_ptr<k32::FileSystem> fs;
-    QuietUi ui;
-    std::unique_ptr<k32::Launcher> launcher;
-    std::unique_ptr<k32::Services> services;
-    k32::Prefs prefs;
-    std::unique_ptr<k32::frmKorvo32> win;
+    std::unique_ptr<k32::bench::BenchWindow> window;
+    k32::frmKorvo32* win = nullptr;
     std::unique_ptr<k32::FileCommands> ops;
 };
 
@@ -98,16 +72,11 @@ Bench& bench() {
         close(fd);
     }
 
-    std::vector<std::string> warnings;
-    b.fs = std::make_unique<k32::FileSystem>(k32::DriveTable::parse("X: " + b.root + "\n", "bench", &warnings));
-    if (!warnings.empty()) k32::bench::fail(warnings.front());
-    b.launcher = std::make_unique<k32::Launcher>(*b.fs);
-    b.services = std::make_unique<k32::Services>(k32::Services{b.ui, *b.fs, *b.launcher});
-    b.win = std::make_unique<k32::frmKorvo32>(*b.services, b.prefs, "X:\\APP");
-    b.ui.load(*b.win);
+    b.window = std::make_unique<k32::bench::BenchWindow>("X: " + b.root + "\n", "X:\\APP");
+    b.win = b.window->win.get();
     b.ops = std::make_unique<k32::FileCommands>(*b.win);
-    b.prefs.PrefQuery = 0;
-    b.prefs.PrefBackgroundMusic = 0;
+    b.window->prefs.PrefQuery = 0;
+    b.window->prefs.PrefBackgroundMusic = 0;
     if (!b.win->Dir1.setPath("X:\\SRC") || !b.win->Dir2.setPath("X:\\DST")) k32::bench::fail("cannot open the panes");
     return b;
 }
