@@ -28,10 +28,10 @@
 
 #include "mainwin/frmkorvo32.h"
 #include "platform/filesys.h"
-#include "platform/launcher.h"
 #include "platform/qt/qtui.h"
 #include "prefs/prefs.h"
 #include "qt/qtapp.h"
+#include "qt/qtplatform.h"
 #include "support/drivetree.h"
 #include "tools/app.h"
 #include "tools/fileinfocommand.h"
@@ -105,11 +105,10 @@ protected:
         tree.mkdir("C:\\APP");
         tree.writeFile("C:\\APP\\Korvo32.ini",
                        "1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,\"\",2,\"C:\\WORK\",\"D:\\BAK\"\r\n");
-        fs = std::make_unique<FileSystem>(tree.table());
-        ui = std::make_unique<QtUi>(*fs);
-        launcher = std::make_unique<Launcher>(*fs);
-        services = std::make_unique<Services>(Services{*ui, *fs, *launcher});
-        app = std::make_unique<Korvo32App>(*services, prefs, "C:\\APP");
+        platform = std::make_unique<QtPlatform>(tree.table());
+        fs = &platform->fs;
+        ui = &platform->ui;
+        app = std::make_unique<Korvo32App>(platform->services, prefs, "C:\\APP");
     }
     void TearDown() override {
         delete timers;
@@ -154,10 +153,9 @@ protected:
     }
 
     DriveTree tree{'C', 'D'};
-    std::unique_ptr<FileSystem> fs;
-    std::unique_ptr<QtUi> ui;
-    std::unique_ptr<Launcher> launcher;
-    std::unique_ptr<Services> services;
+    std::unique_ptr<QtPlatform> platform;
+    FileSystem* fs = nullptr;
+    QtUi* ui = nullptr;
     Prefs prefs;
     std::unique_ptr<Korvo32App> app;
     QObject* timers = new QObject;
