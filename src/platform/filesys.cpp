@@ -406,7 +406,11 @@ Status FileSystem::setAttr(std::string_view dosPath, int attrs) {
         return Error::fromErrno(errno);
     if (attrChange) {
         Status s = fsdetail::writeDosAttrib(host, (stored & ~(AttrHidden | AttrSystem | AttrArchive)) | wanted);
-        if (!s) return s;
+        if (!s) {
+            // Refused: the file keeps every attribute it had, read-only included.
+            if (readOnlyNow && !readOnlyWanted) (void)chmod(host, st.st_mode & 07777);
+            return s;
+        }
     }
     if (!readOnlyNow && readOnlyWanted && chmod(host, st.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
         return Error::fromErrno(errno);
