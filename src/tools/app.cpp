@@ -39,13 +39,13 @@ void Korvo32App::mnuFileItem_Click(int index) {
     case FormatDisk:
         break;
     case FileSearch:
-        // The search dialog comes with its own issue.
+        // The search dialog is not part of the program yet.
         break;
     case FreeDriveSpace:
         services_.ui.showModal(freeSpace_.get());
         break;
     case Preferences:
-        // The preferences dialog comes with its own issue.
+        // The preferences dialog is not part of the program yet.
         break;
     case Exit:
         main_->cmdExit_Click();
