@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils   # the e2e run: display, input, screenshots
   python3-xlib         # e2e/wmclose.py: a window manager's close request
   fonts-dejavu-core
+  xdg-utils            # xdg-open: the default associations and the viewers' last resort
   fonts-dejavu-extra   # the condensed face for captions that do not fit
   attr                 # setfattr / getfattr, used by the attribute tests
   e2fsprogs            # chattr, used by the permission tests
