@@ -38,7 +38,10 @@ void FileCommands::transfer(int Index, Transfer kind) {
         const std::string& row = source.ListSelected.list(i);
         const std::string shown = dospath::upper(row);
         const int16_t own = copy ? win_.prefs().PrefQueryCopy : win_.prefs().PrefQueryMove;
-        if (!confirmed(own, title,
+        // The prompt is built only for a box that is shown: a run of thousands
+        // of files without confirmation should not pay for it.
+        if (confirmationHolds(win_.prefs(), own) &&
+            !confirmed(own, title,
                        title + ": " + shown + "\r" + "To: " + target.Dir.path() + "\r" + "\r" + "Are you sure?"))
             return;
 

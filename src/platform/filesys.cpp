@@ -20,6 +20,10 @@ using fsdetail::DirIndexCache;
 
 struct FileSystem::Cache {
     DirIndexCache index;
+
+    // fsdetail::forEachEntry over the open directory `fd` at `hostDir`.
+    template <class F>
+    Status forEachEntry(int fd, const std::string& hostDir, F&& f);
 };
 
 namespace {
@@ -40,6 +44,13 @@ Error ambiguousError(std::string_view name) {
 Error sameFileError() { return Error::custom("Source and target are the same file", EINVAL); }
 
 bool isDotName(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
+unsigned char entryType(mode_t mode) {
+    if (S_ISREG(mode)) return DT_REG;
+    if (S_ISDIR(mode)) return DT_DIR;
+    if (S_ISLNK(mode)) return DT_LNK;
+    return DT_UNKNOWN;
+}
 
 class Fd {
 public:
@@ -78,14 +89,19 @@ public:
     }
 
     void removed(const std::string& dir, std::string_view name) { find(dir).removed = name; }
-    void added(const std::string& dir, std::string_view name) { find(dir).added = name; }
+    // `type`: the DT_ value the entry now has, DT_UNKNOWN when not known.
+    void added(const std::string& dir, std::string_view name, unsigned char type) {
+        Dir& d = find(dir);
+        d.added = name;
+        d.addedType = type;
+    }
 
     Status finish(Status result) {
         finished_ = true;
         for (const Dir& d : dirs_) {
             if (d.dir.empty()) continue;
             if (result)
-                cache_.applied(d.dir, d.removed, d.added);
+                cache_.applied(d.dir, d.removed, d.added, d.addedType);
             else
                 cache_.invalidate(d.dir);
         }
@@ -95,6 +111,7 @@ public:
 private:
     struct Dir {
         std::string dir, removed, added;
+        unsigned char addedType = DT_UNKNOWN;
     };
     Dir& find(const std::string& dir) { return dirs_[1].dir == dir && !dir.empty() ? dirs_[1] : dirs_[0]; }
 
@@ -112,6 +129,9 @@ struct FileSystem::Target {
     std::string diskName;    // last component as on disk, when it exists and is not ambiguous
     std::string host;        // parentHost + diskName, or + name when missing or ambiguous
     std::vector<std::string> twins;  // the folded candidates of an ambiguous last component
+    // The last component's entry type (a DT_ value) as the walk saw it, from
+    // the directory's current index or its own lstat; DT_UNKNOWN otherwise.
+    unsigned char diskType = DT_UNKNOWN;
     bool exists = false;
     bool ambiguous = false;
     bool root = false;
@@ -163,16 +183,21 @@ Result<FileSystem::Target> FileSystem::locate(std::string_view dosPath) const {
         const std::string_view part = parts[i];
         std::string candidate = hostJoin(host, part);
         std::vector<std::string> names;
+        std::vector<unsigned char> types;
         bool exact = false;
-        if (last && haveHostSt && cache_->index.peek(host, hostSt, part, names, exact)) {
+        unsigned char type = DT_UNKNOWN;
+        if (last && haveHostSt && cache_->index.peek(host, hostSt, part, names, exact, &types)) {
             // A current index answers for the exact name as well as a stat would.
+            for (size_t k = 0; exact && k < names.size(); ++k)
+                if (names[k] == part) type = types[k];
         } else {
             // The exact name needs no index; only a miss is looked up by folded case.
             exact = (last ? lstat(candidate.c_str(), &st) : stat(candidate.c_str(), &st)) == 0;
+            if (exact && last) type = entryType(st.st_mode);
             if (!exact) {
                 if (errno != ENOENT) return Error::fromErrno(errno);
                 Result<std::vector<std::string>> matches =
-                    cache_->index.lookup(host, part, haveHostSt ? &hostSt : nullptr);
+                    cache_->index.lookup(host, part, haveHostSt ? &hostSt : nullptr, &types);
                 if (!matches) return matches.error();
                 names = std::move(matches.value());
             }
@@ -194,6 +219,7 @@ Result<FileSystem::Target> FileSystem::locate(std::string_view dosPath) const {
                 return t;
             }
             found = std::move(names.front());
+            type = types.front();
             candidate = hostJoin(host, found);
             if (!last && stat(candidate.c_str(), &st) != 0) return Error::fromErrno(errno);
         }
@@ -207,6 +233,7 @@ Result<FileSystem::Target> FileSystem::locate(std::string_view dosPath) const {
         t.parentHost = std::move(host);
         t.name = std::string(part);
         t.diskName = std::move(found);
+        t.diskType = type;
         t.host = std::move(candidate);
         t.exists = true;
         t.parentSt = hostSt;
@@ -274,6 +301,17 @@ bool FileSystem::dirExists(std::string_view dosPath) const { return isKind(dosPa
 
 bool FileSystem::fileExists(std::string_view dosPath) const { return isKind(dosPath, false); }
 
+template <class F>
+Status FileSystem::Cache::forEachEntry(int fd, const std::string& hostDir, F&& f) {
+    // Moves and copies into a large directory keep its index current; after
+    // them the pane lists it from the index rather than reading it again.
+    struct stat st {};
+    if (fstat(fd, &st) == 0 &&
+        index.forEachName(hostDir, st, [&](const std::string& n, unsigned char type) { f(n.c_str(), n.size(), type); }))
+        return Status::success();
+    return fsdetail::forEachEntry(fd, f);
+}
+
 Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, const Pattern& pattern,
                                                       const ListFilters& filters) const {
     Result<Target> dir = locateExisting(dosDir);
@@ -286,7 +324,8 @@ Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, co
     bool readAttrs = !filters.hidden || !filters.system;
 
     std::vector<FileEntry> out;
-    Status status = fsdetail::forEachEntry(fd.get(), [&](const char* name, size_t len, unsigned char type) {
+    const std::string& host = dir.value().host;
+    Status status = cache_->forEachEntry(fd.get(), host, [&](const char* name, size_t len, unsigned char type) {
         if (type == DT_DIR || type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK) return;
         const std::string_view nameView(name, len);
         if (nameView.find('\\') != std::string_view::npos) return;
@@ -315,7 +354,8 @@ Result<std::vector<std::string>> FileSystem::listDirs(std::string_view dosDir) c
     const Fd fd(open(dir.value().host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.ok()) return Error::fromErrno(errno);
     std::vector<std::string> out;
-    Status status = fsdetail::forEachEntry(fd.get(), [&](const char* name, size_t len, unsigned char type) {
+    const std::string& host = dir.value().host;
+    Status status = cache_->forEachEntry(fd.get(), host, [&](const char* name, size_t len, unsigned char type) {
         if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) return;
         const std::string_view nameView(name, len);
         if (nameView == "." || nameView == ".." || nameView.find('\\') != std::string_view::npos) return;
@@ -340,6 +380,7 @@ Result<uint64_t> FileSystem::fileLen(std::string_view dosPath) const {
 }
 
 uint64_t FileSystem::sumLengths(std::string_view dosDir, const std::vector<std::string>& names) const {
+    if (names.empty()) return 0;
     Result<Target> dir = locateExisting(dosDir);
     if (!dir) return 0;
     const Fd fd(open(dir.value().host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -430,7 +471,7 @@ Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace 
         // copyToNew refuses a directory as its source itself.
         DirEdit edit(cache_->index, d);
         Status st = fsdetail::copyToNew(s.host, d.host, /*syncData=*/false);
-        if (st) edit.added(d.parentHost, d.name);
+        if (st) edit.added(d.parentHost, d.name, DT_REG);
         return edit.finish(st);
     }
     struct stat sst {};
@@ -445,8 +486,9 @@ Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace 
     if (replace == Replace::Never) return Error::fromErrno(EEXIST);
     Status ok = fsdetail::checkReplaceable(d.host);
     if (!ok) return ok;
-    // The existing name stays; only a temporary name comes and goes.
+    // The existing name stays, now on a regular file; only a temporary name comes and goes.
     DirEdit edit(cache_->index, d);
+    edit.added(d.parentHost, d.diskName, DT_REG);
     return edit.finish(fsdetail::copyOver(s.host, d.parentHost, d.host, /*syncData=*/false));
 }
 
@@ -481,6 +523,7 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
         if (how == MoveBy::Rename) {
             if (rename(s.host.c_str(), d.host.c_str()) == 0) {
                 edit.removed(s.parentHost, s.diskName);
+                edit.added(d.parentHost, d.diskName, s.diskType);
                 return edit.finish(Status::success());
             }
             if (errno != EXDEV) return edit.finish(Error::fromErrno(errno));
@@ -489,6 +532,7 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
         if (!copied) return edit.finish(copied);
         // The old target is gone already; a source that cannot be deleted
         // stays beside its copy.
+        edit.added(d.parentHost, d.diskName, DT_REG);
         if (unlink(s.host.c_str()) != 0) return edit.finish(Error::fromErrno(errno));
         edit.removed(s.parentHost, s.diskName);
         return edit.finish(Status::success());
@@ -501,14 +545,22 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
     const int dstDir = d.haveParentSt ? cache_->index.dirFd(d.parentHost, d.parentSt) : -1;
     const char* srcName = srcDir >= 0 ? s.diskName.c_str() : s.host.c_str();
     const char* dstName = dstDir >= 0 ? d.name.c_str() : d.host.c_str();
-    struct stat sst {};
-    if (fstatat(srcDir >= 0 ? srcDir : AT_FDCWD, srcName, &sst, 0) != 0) return edit.finish(Error::fromErrno(errno));
-    if (S_ISDIR(sst.st_mode)) return edit.finish(Error::fromErrno(EISDIR));
+    // The walk has just seen the entry's type in a current index or by lstat;
+    // only a link or an entry of unknown type needs a look at what it shows.
+    if (s.diskType == DT_DIR) return edit.finish(Error::fromErrno(EISDIR));
+    if (s.diskType != DT_REG) {
+        struct stat sst {};
+        if (fstatat(srcDir >= 0 ? srcDir : AT_FDCWD, srcName, &sst, 0) != 0)
+            return edit.finish(Error::fromErrno(errno));
+        if (S_ISDIR(sst.st_mode)) return edit.finish(Error::fromErrno(EISDIR));
+    }
     const int rc = how == MoveBy::Copy ? EXDEV
                                        : fsdetail::renameNoReplace(srcDir >= 0 ? srcDir : AT_FDCWD, srcName,
                                                                    dstDir >= 0 ? dstDir : AT_FDCWD, dstName);
     if (rc != 0 && rc != EXDEV) return edit.finish(Error::fromErrno(rc));
+    unsigned char movedType = s.diskType;
     if (rc == EXDEV) {
+        movedType = DT_REG;
         Status copied = fsdetail::copyToNew(s.host, d.host, /*syncData=*/true);
         if (!copied) return edit.finish(copied);
         // The copy is on disk; only now may the source go. When it cannot,
@@ -520,7 +572,7 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
         }
     }
     edit.removed(s.parentHost, s.diskName);
-    edit.added(d.parentHost, d.name);
+    edit.added(d.parentHost, d.name, movedType);
     return edit.finish(Status::success());
 }
 
@@ -573,7 +625,7 @@ Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool 
                             : fsdetail::renameNoReplace(s.host, target);
     if (rc != 0) return edit.finish(Error::fromErrno(rc));
     edit.removed(s.parentHost, s.diskName);
-    edit.added(d.parentHost, d.name);
+    edit.added(d.parentHost, d.name, entryType(st.st_mode));
     return edit.finish(Status::success());
 }
 
@@ -587,7 +639,7 @@ Status FileSystem::makeDir(std::string_view dosPath) {
     if (t.value().exists) return Error::fromErrno(EEXIST);
     DirEdit edit(cache_->index, t.value());
     if (mkdir(t.value().host.c_str(), 0777) != 0) return edit.finish(Error::fromErrno(errno));
-    edit.added(t.value().parentHost, t.value().name);
+    edit.added(t.value().parentHost, t.value().name, DT_DIR);
     return edit.finish(Status::success());
 }
 

@@ -66,6 +66,7 @@ Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::st
         // A backslash cannot appear in a drive-letter name.
         if (std::strchr(n, '\\')) continue;
         index->names.emplace_back(n);
+        index->types.push_back(e->d_type);
     }
     const int err = errno;
     closedir(dir);
@@ -94,10 +95,16 @@ void DirIndexCache::Index::insert(uint32_t item) {
 void DirIndexCache::Index::rehash() {
     // Removed names leave holes; compacting them here keeps `names` from growing.
     std::vector<std::string> kept;
+    std::vector<unsigned char> keptTypes;
     kept.reserve(live);
-    for (std::string& n : names)
-        if (!n.empty()) kept.push_back(std::move(n));
+    keptTypes.reserve(live);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].empty()) continue;
+        kept.push_back(std::move(names[i]));
+        keptTypes.push_back(types[i]);
+    }
     names = std::move(kept);
+    types = std::move(keptTypes);
     live = names.size();
     size_t count = 16;
     while (count < names.size() * 2) count *= 2;
@@ -105,7 +112,8 @@ void DirIndexCache::Index::rehash() {
     for (uint32_t i = 0; i < names.size(); ++i) insert(i);
 }
 
-bool DirIndexCache::Index::collect(std::string_view name, std::vector<std::string>& found) const {
+bool DirIndexCache::Index::collect(std::string_view name, std::vector<std::string>& found,
+                                   std::vector<unsigned char>* foundTypes) const {
     bool exact = false;
     const uint32_t h = foldedHash(name);
     const size_t mask = slots.size() - 1;
@@ -114,6 +122,7 @@ bool DirIndexCache::Index::collect(std::string_view name, std::vector<std::strin
         if (slots[pos].hash != h || candidate.empty() || !dospath::iequals(candidate, name)) continue;
         exact = exact || candidate == name;
         found.push_back(candidate);
+        if (foundTypes) foundTypes->push_back(types[slots[pos].item - 1]);
     }
     return exact;
 }
@@ -135,7 +144,7 @@ void DirIndexCache::evictIfFull() {
 }
 
 Result<std::vector<std::string>> DirIndexCache::lookup(const std::string& hostDir, std::string_view name,
-                                                       const struct stat* dirStat) {
+                                                       const struct stat* dirStat, std::vector<unsigned char>* types) {
     struct stat st {};
     if (dirStat) {
         st = *dirStat;
@@ -158,17 +167,19 @@ Result<std::vector<std::string>> DirIndexCache::lookup(const std::string& hostDi
     Index& ix = *it->second;
     ix.lastUse = ++tick_;
     std::vector<std::string> found;
-    ix.collect(name, found);
+    if (types) types->clear();
+    ix.collect(name, found, types);
     return found;
 }
 
 bool DirIndexCache::peek(const std::string& hostDir, const struct stat& dirStat, std::string_view name,
-                         std::vector<std::string>& found, bool& exact) {
+                         std::vector<std::string>& found, bool& exact, std::vector<unsigned char>* types) {
     const auto it = dirs_.find(hostDir);
     if (it == dirs_.end() || !current(*it->second, dirStat)) return false;
     it->second->lastUse = ++tick_;
     found.clear();
-    exact = it->second->collect(name, found);
+    if (types) types->clear();
+    exact = it->second->collect(name, found, types);
     return true;
 }
 
@@ -190,7 +201,8 @@ void DirIndexCache::prepare(const std::string& hostDir, const struct stat* dirSt
     if (!current(*it->second, st)) dirs_.erase(it);
 }
 
-void DirIndexCache::applied(const std::string& hostDir, std::string_view removed, std::string_view added) {
+void DirIndexCache::applied(const std::string& hostDir, std::string_view removed, std::string_view added,
+                            unsigned char addedType) {
     const auto it = dirs_.find(hostDir);
     if (it == dirs_.end()) return;
     Index& ix = *it->second;
@@ -210,13 +222,18 @@ void DirIndexCache::applied(const std::string& hostDir, std::string_view removed
             --ix.live;
         }
     }
-    if (!added.empty() && added.find('\\') == std::string_view::npos && !ix.findExact(added)) {
-        ix.names.emplace_back(added);
-        ++ix.live;
-        if (ix.names.size() * 2 > ix.slots.size())
-            ix.rehash();
-        else
-            ix.insert(uint32_t(ix.names.size() - 1));
+    if (!added.empty() && added.find('\\') == std::string_view::npos) {
+        if (Slot* slot = ix.findExact(added)) {
+            ix.types[slot->item - 1] = addedType;
+        } else {
+            ix.names.emplace_back(added);
+            ix.types.push_back(addedType);
+            ++ix.live;
+            if (ix.names.size() * 2 > ix.slots.size())
+                ix.rehash();
+            else
+                ix.insert(uint32_t(ix.names.size() - 1));
+        }
     }
     ix.mtime = st.st_mtim;
     ix.ctime = st.st_ctim;

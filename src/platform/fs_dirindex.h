@@ -2,6 +2,7 @@
 // Folded-name index of host directories, so that many case-insensitive look-ups
 // in one large directory read it once. Private to filesys.cpp.
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -28,15 +29,32 @@ public:
     // Names in `hostDir` that equal `name` without regard to ASCII case, as on
     // disk. Rebuilds the directory's index when the directory changed since it
     // was read (or the index is not trusted, see stampSlackNs). `dirStat`, when
-    // given, is a stat of hostDir the caller has just made.
+    // given, is a stat of hostDir the caller has just made. `types`, when
+    // given, receives each name's entry type (a DT_ value, DT_UNKNOWN when the
+    // file system did not tell).
     Result<std::vector<std::string>> lookup(const std::string& hostDir, std::string_view name,
-                                            const struct stat* dirStat = nullptr);
+                                            const struct stat* dirStat = nullptr,
+                                            std::vector<unsigned char>* types = nullptr);
 
     // The same from a cached index that is current against `dirStat`, without
     // reading anything; `exact` tells whether `name` itself is among them.
     // False when there is no such index.
     bool peek(const std::string& hostDir, const struct stat& dirStat, std::string_view name,
-              std::vector<std::string>& found, bool& exact);
+              std::vector<std::string>& found, bool& exact, std::vector<unsigned char>* types = nullptr);
+
+    // Calls f(name, type) for every name of a cached index that is current
+    // against `dirStat`, so that a listing need not read the directory again;
+    // `name` is NUL-terminated. False, without a call, when there is no such
+    // index. `f` must not change the cache.
+    template <class F>
+    bool forEachName(const std::string& hostDir, const struct stat& dirStat, F&& f) {
+        const auto it = dirs_.find(hostDir);
+        if (it == dirs_.end() || !current(*it->second, dirStat)) return false;
+        const Index& ix = *it->second;
+        for (size_t i = 0; i < ix.names.size(); ++i)
+            if (!ix.names[i].empty()) f(ix.names[i], ix.types[i]);
+        return true;
+    }
 
     // A descriptor of hostDir when its index is cached and current against
     // `dirStat`, so that a command can name entries relative to it instead of
@@ -50,9 +68,12 @@ public:
     // after it records the names that went and came and the directory's new
     // times. An outside change in the same clock tick as ours could go unseen;
     // kernels with fine-grained time stamps for observed files (Linux 6.13 and
-    // later) leave no such tick.
+    // later) leave no such tick. `addedType` is the entry type the added name
+    // now has (DT_UNKNOWN when not known); a name that was there already
+    // takes it too, as after a replace.
     void prepare(const std::string& hostDir, const struct stat* dirStat = nullptr);
-    void applied(const std::string& hostDir, std::string_view removed, std::string_view added);
+    void applied(const std::string& hostDir, std::string_view removed, std::string_view added,
+                 unsigned char addedType = DT_UNKNOWN);
 
     void invalidate(const std::string& hostDir) { dirs_.erase(hostDir); }
     void clear() { dirs_.clear(); }
@@ -76,6 +97,7 @@ private:
         bool trusted = false;
         uint64_t lastUse = 0;
         std::vector<std::string> names;  // a removed name is left empty
+        std::vector<unsigned char> types;  // DT_ value of each of `names`
         size_t live = 0;
         // Open addressing on the folded name's hash; case twins simply take
         // several slots, so one probe run finds them all.
@@ -83,8 +105,10 @@ private:
 
         void rehash();
         void insert(uint32_t item);
-        // Appends the names folding to `name`; true when `name` itself is one.
-        bool collect(std::string_view name, std::vector<std::string>& found) const;
+        // Appends the names folding to `name` (and their types, when asked);
+        // true when `name` itself is one.
+        bool collect(std::string_view name, std::vector<std::string>& found,
+                     std::vector<unsigned char>* foundTypes) const;
         Slot* findExact(std::string_view name);
     };
 
