@@ -278,6 +278,54 @@ TEST_F(OwnChangesTest, ARunOfCommandsInALargeDirectoryDoesNotReadItEachTime) {
     EXPECT_EQ(found("C:\\BIG", "FILE999.TXT"), "");
 }
 
+TEST_F(OwnChangesTest, ListingsOfAnIndexedDirectoryFollowOurChangesAndOutsideOnes) {
+    tree.writeFile("C:\\S\\a.txt", "a");
+    tree.mkdir("C:\\S\\Sub");
+    tree.mkdir("C:\\T");
+    const ListFilters all{true, true, true};
+    auto files = [&](std::string_view dir) { return names(fs.listFiles(dir, Pattern(), all).valueOr({})); };
+    auto dirs = [&](std::string_view dir) { return fs.listDirs(dir).valueOr({}); };
+    using V = std::vector<std::string>;
+    ASSERT_EQ(files("C:\\S"), V{"a.txt"});
+    ASSERT_EQ(dirs("C:\\S"), V{"Sub"});
+    ASSERT_EQ(files("C:\\T"), V{});
+
+    ASSERT_TRUE(fs.moveFile("C:\\S\\A.TXT", "C:\\T\\a.txt"));
+    EXPECT_EQ(files("C:\\S"), V{});
+    EXPECT_EQ(files("C:\\T"), V{"a.txt"});
+    ASSERT_TRUE(fs.copyFile("C:\\T\\A.TXT", "C:\\S\\b.txt"));
+    EXPECT_EQ(files("C:\\S"), V{"b.txt"});
+    ASSERT_TRUE(fs.makeDir("C:\\S\\New"));
+    EXPECT_EQ(dirs("C:\\S"), (V{"New", "Sub"}));
+
+    // From outside: the file becomes a directory of the same name.
+    const std::string b = tree.hostPath("C:\\S\\b.txt");
+    ASSERT_EQ(unlink(b.c_str()), 0);
+    ASSERT_EQ(::mkdir(b.c_str(), 0755), 0);
+    EXPECT_EQ(files("C:\\S"), V{});
+    EXPECT_EQ(dirs("C:\\S"), (V{"b.txt", "New", "Sub"}));
+}
+
+TEST_F(OwnChangesTest, MoveRefusesDirectoriesAndLinksToThemAndMovesFileLinksAsLinks) {
+    tree.mkdir("C:\\S\\Dir");
+    tree.writeFile("C:\\S\\f.txt", "f");
+    tree.mkdir("C:\\T");
+    ASSERT_EQ(symlink("Dir", tree.hostPath("C:\\S\\dl").c_str()), 0);
+    ASSERT_EQ(symlink("f.txt", tree.hostPath("C:\\S\\fl").c_str()), 0);
+    ASSERT_EQ(found("C:\\S", "F.TXT"), "f.txt");  // the index knows every entry's kind now
+    for (const char* name : {"DIR", "DL"}) {
+        SCOPED_TRACE(name);
+        const Status s = fs.moveFile(std::string("C:\\S\\") + name, std::string("C:\\T\\") + name);
+        ASSERT_FALSE(s);
+        EXPECT_EQ(s.error().code, EISDIR);
+    }
+    ASSERT_TRUE(fs.moveFile("C:\\S\\FL", "C:\\T\\fl"));
+    struct stat st {};
+    ASSERT_EQ(lstat(tree.hostPath("C:\\T\\fl").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "a link is moved, not what it points to";
+    EXPECT_EQ(hostNames(tree.hostPath("C:\\S")), (std::vector<std::string>{"Dir", "dl", "f.txt"}));
+}
+
 // ---------------------------------------------------------------- listing
 
 class ListingTest : public FileSystemTest {
