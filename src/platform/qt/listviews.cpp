@@ -27,7 +27,9 @@ using kit::ListWidget;
 using kit::makeListWidget;
 using kit::RowsModel;
 
-class ListBoxView : public ControlView {
+// A view whose rows come from its control through a RowsModel. Once the
+// control is gone the model reports no rows, so nothing reads a dead control.
+class RowsView : public ControlView {
 public:
     using ControlView::ControlView;
     void detach() override {
@@ -36,14 +38,30 @@ public:
     }
 
 protected:
-    ListBox& box() const { return static_cast<ListBox&>(*control_); }
-    QWidget* makeWidget(QWidget* parent) override {
+    // A list widget showing `text(row)` for each of the control's `count()` rows.
+    ListWidget* plainRows(QWidget* parent, std::function<int()> count, std::function<std::string(int)> text) {
         model_ = new RowsModel;
-        model_->read = [this](int row, int role) -> QVariant {
-            if (role != Qt::DisplayRole || !control_ || row >= box().listCount()) return {};
-            return toQ(box().list(row));
+        model_->read = [this, count = std::move(count), text = std::move(text)](int row, int role) -> QVariant {
+            if (role != Qt::DisplayRole || !control_ || row >= count()) return {};
+            return toQ(text(row));
         };
         v_ = makeListWidget(parent, model_, 0, 0);
+        return v_;
+    }
+
+    RowsModel* model_ = nullptr;
+    ListWidget* v_ = nullptr;
+    bool applying_ = false;
+};
+
+class ListBoxView : public RowsView {
+public:
+    using RowsView::RowsView;
+
+protected:
+    ListBox& box() const { return static_cast<ListBox&>(*control_); }
+    QWidget* makeWidget(QWidget* parent) override {
+        plainRows(parent, [this] { return box().listCount(); }, [this](int row) { return box().list(row); });
         v_->setSelectionMode(QAbstractItemView::SingleSelection);
         QObject::connect(v_->selectionModel(), &QItemSelectionModel::currentChanged, v_,
                          [this](const QModelIndex& now) {
@@ -98,9 +116,6 @@ protected:
     }
 
 private:
-    RowsModel* model_ = nullptr;
-    ListWidget* v_ = nullptr;
-    bool applying_ = false;
     bool stale_ = true;
 };
 
@@ -181,14 +196,10 @@ private:
     QComboBox* c_ = nullptr;
 };
 
-class DirView : public ControlView {
+class DirView : public RowsView {
 public:
-    using ControlView::ControlView;
+    using RowsView::RowsView;
     bool takesEnter() const override { return true; }
-    void detach() override {
-        ControlView::detach();
-        if (model_) model_->reset(0);
-    }
 
 protected:
     DirList& dir() const { return static_cast<DirList&>(*control_); }
@@ -258,29 +269,17 @@ private:
         });
         if (control_) apply(Prop::ListIndex);
     }
-    RowsModel* model_ = nullptr;
-    ListWidget* v_ = nullptr;
     QPixmap open_, closed_;
-    bool applying_ = false;
 };
 
-class FileView : public ControlView {
+class FileView : public RowsView {
 public:
-    using ControlView::ControlView;
-    void detach() override {
-        ControlView::detach();
-        if (model_) model_->reset(0);
-    }
+    using RowsView::RowsView;
 
 protected:
     FileList& files() const { return static_cast<FileList&>(*control_); }
     QWidget* makeWidget(QWidget* parent) override {
-        model_ = new RowsModel;
-        model_->read = [this](int row, int role) -> QVariant {
-            if (role != Qt::DisplayRole || !control_ || row >= files().listCount()) return {};
-            return toQ(files().list(row));
-        };
-        v_ = makeListWidget(parent, model_, 0, 0);
+        plainRows(parent, [this] { return files().listCount(); }, [this](int row) { return files().list(row); });
         v_->setSelectionMode(QAbstractItemView::ExtendedSelection);
         // The press is the model's before the view changes the selection.
         v_->onPress = [this] { forward([this] { files().mouseDown(); }); };
@@ -368,9 +367,6 @@ private:
         const QModelIndex cur = v_->currentIndex();
         fl.setListIndex(cur.isValid() ? cur.row() : -1);
     }
-    RowsModel* model_ = nullptr;
-    ListWidget* v_ = nullptr;
-    bool applying_ = false;
     bool writing_ = false;
 };
 
