@@ -251,6 +251,15 @@ Result<FileSystem::Target> FileSystem::locateExisting(std::string_view dosPath) 
     return t;
 }
 
+Result<std::pair<FileSystem::Target, FileSystem::Target>> FileSystem::locateFromTo(std::string_view from,
+                                                                                   std::string_view to) const {
+    Result<Target> src = locateExisting(from);
+    if (!src) return src.error();
+    Result<Target> dst = locate(to);
+    if (!dst) return dst.error();
+    return std::pair<Target, Target>(std::move(src).value(), std::move(dst).value());
+}
+
 Result<Resolved> FileSystem::resolve(std::string_view dosPath) const {
     Result<Target> t = locate(dosPath);
     if (!t) return t.error();
@@ -459,12 +468,9 @@ Status FileSystem::setAttr(std::string_view dosPath, int attrs) {
 }
 
 Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace replace) {
-    Result<Target> from = locateExisting(src);
-    if (!from) return from.error();
-    Result<Target> to = locate(dst);
-    if (!to) return to.error();
-    const Target& s = from.value();
-    const Target& d = to.value();
+    Result<std::pair<Target, Target>> found = locateFromTo(src, dst);
+    if (!found) return found.error();
+    const auto& [s, d] = found.value();
     if (d.root) return Error::fromErrno(EISDIR);
 
     if (!d.exists) {
@@ -493,12 +499,9 @@ Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace 
 }
 
 Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace replace, MoveBy how) {
-    Result<Target> from = locateExisting(src);
-    if (!from) return from.error();
-    Result<Target> to = locate(dst);
-    if (!to) return to.error();
-    const Target& s = from.value();
-    const Target& d = to.value();
+    Result<std::pair<Target, Target>> found = locateFromTo(src, dst);
+    if (!found) return found.error();
+    const auto& [s, d] = found.value();
     if (s.root || d.root) return Error::fromErrno(EISDIR);
 
     if (d.exists) {
@@ -595,12 +598,9 @@ Status FileSystem::deleteFile(std::string_view dosPath) {
 }
 
 Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool wantDir) {
-    Result<Target> src = locateExisting(from);
-    if (!src) return src.error();
-    Result<Target> dst = locate(to);
-    if (!dst) return dst.error();
-    const Target& s = src.value();
-    const Target& d = dst.value();
+    Result<std::pair<Target, Target>> found = locateFromTo(from, to);
+    if (!found) return found.error();
+    const auto& [s, d] = found.value();
     if (s.root || d.root) return Error::fromErrno(EBUSY);
 
     struct stat st {};

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/drives.h"
@@ -137,6 +138,8 @@ private:
     struct Target;
     Result<Target> locate(std::string_view dosPath) const;
     Result<Target> locateExisting(std::string_view dosPath) const;
+    // The existing source and the (possibly missing) target of a copy, move or rename.
+    Result<std::pair<Target, Target>> locateFromTo(std::string_view from, std::string_view to) const;
     bool isKind(std::string_view dosPath, bool wantDir) const;
     Status renameEntry(std::string_view from, std::string_view to, bool wantDir);
 
