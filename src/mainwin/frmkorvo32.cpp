@@ -357,9 +357,14 @@ void frmKorvo32::UpdatePrefs() {
     }
     // 3. Background music: the player is not waited for, tracked or stopped.
     if (Prefs::on(prefs_.PrefBackgroundMusic)) {
-        // A path with blanks is quoted, or the player would get it as several wrong arguments.
-        auto started = services_.launcher.startProgram("mplayer.exe /play " + Launcher::quoteArgument(prefs_.PrefMusicFile),
-                                                       WindowStyle::MinimizedNoFocus);
+        // The music file goes to the player as one argument, whatever it holds; quotes
+        // typed around it (as a command line once needed) are not part of its name.
+        std::string_view music = prefs_.PrefMusicFile;
+        if (music.size() >= 2 && music.front() == '"' && music.back() == '"') music = music.substr(1, music.size() - 2);
+        const char* player = "mplayer.exe /play ";
+        auto started = music.empty()
+                           ? services_.launcher.startProgram(player, WindowStyle::MinimizedNoFocus)
+                           : services_.launcher.startProgram(player, music, WindowStyle::MinimizedNoFocus);
         if (!started)
             services_.ui.msgBox("The music player could not be started." + std::string("\r") + started.error().reason,
                                 MbExclamation, "Background music");

@@ -13,6 +13,7 @@
 
 #include "platform/dospath.h"
 #include "support/mainwinfixture.h"
+#include "support/stubprograms.h"
 
 namespace k32::test {
 namespace {
@@ -249,6 +250,39 @@ TEST_F(StartupTest, TheMusicFileReachesThePlayerAsOneArgumentEachTime) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     setenv("PATH", savedPath.c_str(), 1);
     EXPECT_EQ(readArgs(), expected) << "the /play switch is dropped and the path arrives whole";
+}
+
+TEST_F(StartupTest, TheMusicFileReachesThePlayerAsExactlyOneArgumentWhateverItHolds) {
+    StubPrograms stubs(tree.base());
+    const std::string player = stubs.onPath("k32-player");
+    struct Case {
+        std::string typed;
+        std::string file;  // drive-letter path of the one argument, "" for none
+    };
+    const Case cases[] = {
+        {"C:\\MUSIC\\A SONG.MID", "C:\\MUSIC\\A SONG.MID"},
+        // Typed with its own quotes, as the player's command line once needed.
+        {"\"C:\\MUSIC\\A SONG.MID\"", "C:\\MUSIC\\A SONG.MID"},
+        {"C:\\MUSIC\\Q\" R.MID", "C:\\MUSIC\\Q\" R.MID"},
+        {"C:\\MUSIC\\X\" --opt \"Y.MID", "C:\\MUSIC\\X\" --opt \"Y.MID"},
+        {"C:\\MUSIC\\NEW\nLINE.MID", "C:\\MUSIC\\NEW\nLINE.MID"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        if (!c.file.empty()) tree.writeFile(c.file, "MThd");
+    writeSettings(iniFields());
+    build();
+    launcher->setAliasCandidates("mplayer.exe", {"k32-player"});
+    ui.load(*win);
+    prefs.PrefBackgroundMusic = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prefs.PrefMusicFile = c.typed;
+        win->UpdatePrefs();
+        StubPrograms::Args want = {player};
+        if (!c.file.empty()) want.push_back(tree.hostPath(c.file));
+        EXPECT_EQ(stubs.recorded(), std::vector<StubPrograms::Args>{want});
+    }
 }
 
 TEST_F(StartupTest, ActivationPutsThePointerBack) {

@@ -196,5 +196,52 @@ TEST_F(RunViewTest, AViewerThatCannotStartIsReportedAndThePaneIsReReadAfterTheWa
     EXPECT_TRUE(recorded().empty());
 }
 
+// Names that a command line would split, unquote or turn into options: a
+// quote in every position, an option between quotes, blanks, tabs and line
+// ends. Each must reach the started program as exactly the one file.
+const char* const kHostileNames[] = {
+    "\"lead.txt",  "mid\"dle.txt",  "trail.txt\"", "\"both.txt\"", "x\"y.txt",
+    "q\" r.txt",   "x\" --injected-option \"y.txt",  "\" --opt \"",  " blank around ", "two  blanks.txt",
+    "tab\tin.txt", "new\nline.txt", "cr\rname.txt", "\"\"",       "a;touch pwned",
+};
+
+TEST_F(RunViewTest, TheFileReachesTheProgramAsExactlyOneArgumentWhateverItsNameHolds) {
+    // The files a split command line would hand over instead.
+    for (const char* decoy : {"C:\\HOSTILE\\xy.txt", "C:\\HOSTILE\\q", "C:\\HOSTILE\\r.txt"}) tree.writeFile(decoy, "wrong");
+    for (const char* n : kHostileNames) tree.writeFile(std::string("C:\\HOSTILE\\") + n, "data");
+    launcher->setAliasCandidates("notepad.exe", {"k32-notepad"});
+    stubOnPath("k32-notepad");
+    const std::string viewer = tree.base() + "/bin/k32-notepad";
+    writeAssociations("\r\nC:\\EDIT\\ED.EXE\r\n");  // matches every file
+    ASSERT_TRUE(win->Dir1.setPath("C:\\HOSTILE"));
+    for (const char* n : kHostileNames) {
+        SCOPED_TRACE(n);
+        const std::string file = host(std::string("C:\\HOSTILE\\") + n);
+        selectFiles(*win, 0, {n});
+        ASSERT_EQ(win->List1Selected.listCount(), 1);
+        win->cmdRun[0].click();
+        EXPECT_EQ(recorded(), (std::vector<Record>{{host("C:\\EDIT\\ED.EXE"), file}}));
+        selectFiles(*win, 0, {n});
+        win->cmdView[0].click();
+        EXPECT_EQ(recorded(), (std::vector<Record>{{viewer, file}}));
+    }
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tree.base()))
+        EXPECT_NE(e.path().filename(), "pwned") << "a shell ran: " << e.path();
+}
+
+TEST_F(RunViewTest, AProgramStartsByItsOwnPathNeverSplit) {
+    writeAssociations("DOC\r\nC:\\WP\\WP.EXE\r\n");  // no entry for these
+    const char* const programs[] = {"run\" me.exe", "x\" --opt \"y.exe", "new\nline.bat", " blank ", "tool"};
+    for (const char* n : programs) stubAt(std::string("C:\\PROGS\\") + n);
+    tree.writeFile("C:\\PROGS\\run", "not the program");
+    startIn("C:\\PROGS", "D:\\BAK");
+    for (const char* n : programs) {
+        SCOPED_TRACE(n);
+        selectFiles(*win, 0, {n});
+        win->cmdRun[0].click();
+        EXPECT_EQ(recorded(), (std::vector<Record>{{host(std::string("C:\\PROGS\\") + n)}}));
+    }
+}
+
 }  // namespace
 }  // namespace k32::test
