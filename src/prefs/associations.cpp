@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "prefs/wholefile.h"
+#include "platform/wholefile.h"
 
 namespace k32::associations {
 

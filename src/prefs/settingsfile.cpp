@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/dospath.h"
-#include "prefs/wholefile.h"
+#include "platform/wholefile.h"
 
 namespace k32::settings {
 

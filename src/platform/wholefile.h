@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and replacing for the program's own small data files
-// (the settings file and the associations file). Host paths, POSIX calls.
+// (the settings file, the associations file, the drive table). Host paths,
+// POSIX calls.
 
 #include <cstddef>
 #include <string>

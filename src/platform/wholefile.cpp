@@ -1,4 +1,4 @@
-#include "prefs/wholefile.h"
+#include "platform/wholefile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
