@@ -2,6 +2,8 @@
 // match, the program test, its error boxes, the re-read by file count, and
 // the viewer chosen by extension. Stub programs record how they were started.
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "opsfixture.h"
@@ -131,6 +133,19 @@ TEST_F(RunViewTest, TheRunnerReadsWhatTheAssociationListWrote) {
     selectFiles(*win, 0, {"RUN.EXE"});
     ui.expectMsgBox(kRunError, 16, "ERROR: C:\\WORK\\RUN.EXE");
     win->cmdRun[0].click();
+    EXPECT_TRUE(recorded().empty());
+}
+
+// A stray huge file in place of the list is an unreadable list: the error
+// box, and nothing started (no program is started by the program test either).
+TEST_F(RunViewTest, AnAssociationsFileTooLargeToBeAListGivesTheErrorBox) {
+    writeAssociations(kTwoEntries);
+    ASSERT_EQ(::truncate(host("C:\\APP\\Korvo32.dat").c_str(), off_t(64) << 30), 0);
+    selectFiles(*win, 0, {"A.TXT", "RUN.EXE"});
+    ui.expectMsgBox(kRunError, 16, "ERROR: C:\\WORK\\A.TXT");
+    ui.expectMsgBox(kRunError, 16, "ERROR: C:\\WORK\\RUN.EXE");
+    win->cmdRun[0].click();
+    ui.verifyAllShown();
     EXPECT_TRUE(recorded().empty());
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -103,6 +104,49 @@ TEST(DriveFile, LoadUsesTheFileBesideTheProgramOrFallsBackToTheMounts) {
         std::vector<std::string> warnings;
         const DriveTable table = DriveTable::load(appDir, &warnings);
         EXPECT_TRUE(warnings.empty());
+        ASSERT_NE(table.find('C'), nullptr);
+        EXPECT_EQ(table.find('C')->hostRoot, "/");
+    }
+}
+
+// A file that cannot be a drive table (far too large, or not a file to read)
+// is reported once, and the mounts give the table; nothing waits or fills memory.
+TEST(DriveFile, AFileTooLargeOrUnreadableIsReportedAndTheMountsAreUsed) {
+    DriveTree t({'C', 'D'});
+    const std::string file = t.base() + "/Korvo32.drv";
+    const std::string good = "E: " + t.host('D') + "\n";
+    const std::string comment = "# " + std::string(78, '-') + "\n";
+    auto writeTable = [&](size_t bytes) {
+        std::ofstream out(file, std::ios::trunc);
+        out << good;
+        for (size_t n = good.size(); n < bytes; n += comment.size()) out << comment;
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> make;
+        const char* why;  // in the warning; nullptr: the file is used
+    };
+    const Case cases[] = {
+        {"good lines up to the limit", [&] { writeTable(DriveTable::kMaxFileBytes - comment.size()); }, nullptr},
+        {"good lines beyond the limit", [&] { writeTable(DriveTable::kMaxFileBytes + 1); }, "too large"},
+        {"a sparse 2 GB file", [&] { ASSERT_EQ(truncate(file.c_str(), off_t(2) << 30), 0); }, "too large"},
+        {"a pipe", [&] { std::remove(file.c_str()); ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.make();
+        std::vector<std::string> warnings;
+        const DriveTable table = DriveTable::load(t.base(), &warnings);
+        if (!c.why) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            ASSERT_EQ(table.drives().size(), 1u);
+            EXPECT_EQ(table.drives()[0].letter, 'E');
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind(file + ": ", 0), 0u) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.why), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("using the mounted drives"), std::string::npos) << warnings[0];
         ASSERT_NE(table.find('C'), nullptr);
         EXPECT_EQ(table.find('C')->hostRoot, "/");
     }
