@@ -50,12 +50,7 @@ int main(int argc, char** argv) {
         ui.msgBox(text, k32::MbCritical, "Korvo32");
         return 2;
     }
-    if (!warnings.empty()) {
-        // Each malformed line once, in one box.
-        std::string text;
-        for (const std::string& w : warnings) text += (text.empty() ? "" : "\r") + w;
-        ui.msgBox(text, k32::MbExclamation, "Drive table");
-    }
+    if (!warnings.empty()) ui.msgBox(k32::DriveTable::warningBoxText(warnings), k32::MbExclamation, "Drive table");
 
     k32::Launcher launcher(fs);
     k32::Services services{ui, fs, launcher};

@@ -136,6 +136,16 @@ DriveTable DriveTable::load(const std::string& appHostDir, std::vector<std::stri
     return automatic();
 }
 
+std::string DriveTable::warningBoxText(const std::vector<std::string>& warnings) {
+    constexpr size_t kMaxLines = 10;
+    const size_t shown = warnings.size() <= kMaxLines ? warnings.size() : kMaxLines - 1;
+    std::string text;
+    for (size_t i = 0; i < shown; ++i) text += (i ? "\r" : "") + warnings[i];
+    if (shown < warnings.size())
+        text += "\r\u2026 and " + std::to_string(warnings.size() - shown) + " more lines";
+    return text;
+}
+
 DriveTable DriveTable::parse(std::string_view text, const std::string& fileName, std::vector<std::string>* warnings) {
     std::vector<Drive> drives;
     auto warn = [&](int lineNo, const std::string& what) {

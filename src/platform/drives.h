@@ -39,6 +39,10 @@ public:
     // read or is larger than kMaxFileBytes (its lines are then not looked at).
     // Current directories are set from the process's working directory.
     static DriveTable load(const std::string& appHostDir, std::vector<std::string>* warnings = nullptr);
+    // The text of the one box that reports `warnings` at start-up: a line each
+    // (joined by a carriage return), but never more than ten lines; beyond
+    // that the tenth says "… and N more lines".
+    static std::string warningBoxText(const std::vector<std::string>& warnings);
     // Parses the text of a drive file; `fileName` names it in warnings.
     static DriveTable parse(std::string_view text, const std::string& fileName,
                             std::vector<std::string>* warnings = nullptr);

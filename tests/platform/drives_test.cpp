@@ -152,6 +152,38 @@ TEST(DriveFile, AFileTooLargeOrUnreadableIsReportedAndTheMountsAreUsed) {
     }
 }
 
+// Thousands of bad lines must not make a box taller than the screen: ten
+// lines at most, the last of them counting the rest.
+TEST(DriveFile, TheWarningBoxShowsAtMostTenLines) {
+    auto warningsFor = [](int badLines) {
+        std::string text;
+        for (int i = 0; i < badLines; ++i) text += "junk\n";
+        std::vector<std::string> warnings;
+        (void)DriveTable::parse(text, "Korvo32.drv", &warnings);
+        return warnings;
+    };
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        size_t start = 0;
+        for (size_t cr; (cr = text.find('\r', start)) != std::string::npos; start = cr + 1)
+            out.push_back(text.substr(start, cr - start));
+        out.push_back(text.substr(start));
+        return out;
+    };
+    for (int n : {1, 10}) {
+        const std::vector<std::string> warnings = warningsFor(n);
+        EXPECT_EQ(lines(DriveTable::warningBoxText(warnings)), warnings) << n;
+    }
+    for (int n : {11, 5000}) {
+        const std::vector<std::string> warnings = warningsFor(n);
+        const std::vector<std::string> shown = lines(DriveTable::warningBoxText(warnings));
+        ASSERT_EQ(shown.size(), 10u) << n;
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.end() - 1),
+                  std::vector<std::string>(warnings.begin(), warnings.begin() + 9));
+        EXPECT_EQ(shown.back(), "… and " + std::to_string(n - 9) + " more lines");
+    }
+}
+
 TEST(DriveTable, AutomaticTableHasTheRootAsC) {
     const DriveTable table = DriveTable::automatic();
     ASSERT_FALSE(table.empty());
