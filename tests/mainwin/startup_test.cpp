@@ -14,6 +14,7 @@
 #include "platform/dospath.h"
 #include "support/mainwinfixture.h"
 #include "support/stubprograms.h"
+#include "support/unprivileged.h"
 
 namespace k32::test {
 namespace {
@@ -163,6 +164,71 @@ TEST_F(StartupTest, SavedPlacesThatAreGoneFallBackQuietly) {
         start("C:\\WORK");
         EXPECT_EQ(win->Dir1.path(), c.opened);
     }
+}
+
+TEST_F(StartupTest, AVeryDeepSavedDirectoryThatIsGoneOpensItsNearestParentAtOnce) {
+    std::string deep = "C:\\WORK\\SUB";
+    for (int i = 0; i < 100000; ++i) deep += "\\A";
+    IniFields f = iniFields();
+    f[20] = quoted(deep);
+    writeSettings(f);
+    const auto begin = std::chrono::steady_clock::now();
+    start("C:\\WORK");
+    const auto took = std::chrono::steady_clock::now() - begin;
+    EXPECT_EQ(win->Dir1.path(), "C:\\WORK\\SUB");
+    EXPECT_LT(took, std::chrono::seconds(5)) << "the nearest parent is searched for once per level";
+}
+
+// A pane always shows a directory: one that cannot be read is replaced, as a
+// missing one is, by the nearest one on its way that can, then the drive's
+// root, then the program's directory; and that is what is saved at exit.
+TEST_F(StartupTest, AStartDirectoryThatCannotBeReadFallsBackToTheNearestOneThatCan) {
+    if (rerunUnprivileged()) return;
+    tree.mkdir("C:\\WORK\\LOCKED\\DEEP");
+    tree.mkdir("C:\\WORK\\PASS\\OPEN");
+    auto mode = [&](const std::string& dos, mode_t m) { ASSERT_EQ(::chmod(tree.hostPath(dos).c_str(), m), 0) << dos; };
+    mode("C:\\WORK\\LOCKED", 0);
+    mode("C:\\WORK\\PASS", 0311);  // can be passed through, not read
+    mode("D:\\", 0);
+    struct Case {
+        const char* startupDir;
+        const char* saved;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"1", "C:\\WORK\\LOCKED", "C:\\WORK"},
+        {"1", "C:\\WORK\\LOCKED\\DEEP", "C:\\WORK"},
+        {"1", "C:\\WORK\\PASS\\OPEN", "C:\\WORK\\PASS\\OPEN"},
+        {"1", "C:\\WORK\\PASS", "C:\\WORK"},
+        {"1", "D:\\BAK", "C:\\APP"},  // the drive's root cannot be read either
+        {"0", "D:\\BAK", "C:\\APP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        IniFields f = iniFields();
+        f[5] = c.startupDir;
+        f[20] = quoted(c.saved);
+        f[21] = quoted("D:\\");
+        writeSettings(f);
+        win.reset();
+        start("C:\\WORK");
+        EXPECT_EQ(win->Dir1.path(), c.opened);
+        EXPECT_EQ(win->File1.path(), c.opened);
+        EXPECT_EQ(win->Drive1.drive().substr(0, 2), "c:");
+        EXPECT_EQ(win->Dir2.path(), "C:\\APP");
+        EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
+        const std::string text = settingsText();
+        EXPECT_NE(text.find("," + quoted(c.opened) + "," + quoted("C:\\APP") + "\r\n"), std::string::npos) << text;
+    }
+    mode("C:\\", 0311);  // the root of the drive itself
+    IniFields f = iniFields();
+    f[5] = "0";
+    f[20] = quoted("C:\\WORK\\PASS\\OPEN");
+    writeSettings(f);
+    win.reset();
+    start("C:\\WORK");
+    EXPECT_EQ(win->Dir1.path(), "C:\\APP");
+    mode("C:\\", 0755);
 }
 
 TEST_F(StartupTest, ExitAndCloseWriteThePanesDirectoriesAsTheLastTwoFields) {
