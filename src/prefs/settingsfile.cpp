@@ -68,9 +68,7 @@ constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
 
 struct RawField {
     std::string_view value;
-    bool quoted = false;
     bool complete = true;  // false: a quote that never closes, so no value at all
-    bool clean = true;     // false: not in the form this program writes
 };
 
 // Splits the text the way the settings line is read: commas separate, a line
@@ -93,19 +91,16 @@ public:
         }
         RawField f;
         if (s_[i_] == '"') {
-            f.quoted = true;
             std::size_t close = s_.find('"', i_ + 1);
             if (close == std::string_view::npos) {
-                f.complete = f.clean = false;
+                f.complete = false;
                 i_ = s_.size();
                 afterComma_ = false;
                 return f;
             }
             f.value = s_.substr(i_ + 1, close - i_ - 1);
             i_ = close + 1;
-            for (; i_ < s_.size() && !atSeparator(); ++i_) {
-                if (s_[i_] != ' ') f.clean = false;
-            }
+            while (i_ < s_.size() && !atSeparator()) ++i_;
         } else {
             std::size_t start = i_;
             while (i_ < s_.size() && !atSeparator()) ++i_;
@@ -191,12 +186,15 @@ LoadOutcome parse(std::string_view text, Prefs& p, const std::string& curDir) {
             damaged = true;
             break;
         }
-        if (!f->clean) damaged = true;
-        if (!f->complete) continue;
+        if (!f->complete) {
+            damaged = true;
+            continue;
+        }
         if (def.kind == Kind::Integer) {
-            // A quoted number is another form of field: the order of the
-            // fields is off, so its value is not to be trusted.
-            std::optional<int16_t> v = f->quoted ? std::nullopt : parseInteger(f->value);
+            // Quoted or not, the field gives the number it spells; one that
+            // spells none (a path where a switch belongs) means the fields
+            // are out of order.
+            std::optional<int16_t> v = parseInteger(f->value);
             if (v) {
                 p.*def.number = *v;
             } else {

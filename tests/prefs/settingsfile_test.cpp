@@ -270,6 +270,21 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\MUSIC\CANYON.MID",1,"C:\WORK","")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Other forms of a value that the reading rule gives a meaning to: taken
+// as that value, and the file is not called damaged for them.
+INSTANTIATE_TEST_SUITE_P(
+    OtherForms, SettingsParse,
+    ::testing::Values(
+        ParseCase{"QuotedIntegers",
+                  line(R"("0","1","1","0","0","0","1","1","0","1","0","1","0","1","0","-1","0","32767","C:\M.MID","1","C:\WORK","D:\")"),
+                  LoadOutcome::Read, R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,-1,0,32767,"C:\M.MID",1,"C:\WORK","D:\")"},
+        ParseCase{"EmptyQuotedIntegersAreZero", line(R"("",1,"",0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"",   "" ,"C:\A","C:\B")"),
+                  LoadOutcome::Read, R"(0,1,0,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"",0,"C:\A","C:\B")"},
+        ParseCase{"TextAfterClosingQuoteIsSkipped",
+                  line(R"(0,1,"1"x,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID" junk"more,1,"C:\WORK"junk,"D:\"x)"),
+                  LoadOutcome::Read, R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","D:\")"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Damaged, SettingsParse,
     ::testing::Values(
@@ -289,12 +304,14 @@ INSTANTIATE_TEST_SUITE_P(
                   LoadOutcome::Damaged, R"(1,0,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",2,"C:\WORK","D:\")"},
         ParseCase{"IntegersOfAnotherForm",
                   line(R"(+1,1x,0x1,1 2,-,"0",1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","D:\")"),
-                  LoadOutcome::Damaged, R"(1,0,0,1,1,1,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","D:\")"},
+                  LoadOutcome::Damaged, R"(1,0,0,1,1,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","D:\")"},
+        ParseCase{"QuotedFieldThatSpellsNoNumber",
+                  line(R"(0,1,"yes",0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID","1 2","C:\WORK","D:\")"),
+                  LoadOutcome::Damaged, R"(0,1,0,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",2,"C:\WORK","D:\")"},
         ParseCase{"QuoteNeverCloses", line(R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","D:\)"),
                   LoadOutcome::Damaged, R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","C:\CUR")"},
-        ParseCase{"TextAfterClosingQuote",
-                  line(R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK"junk,"D:\")"),
-                  LoadOutcome::Damaged, R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","D:\")"}),
+        ParseCase{"QuoteNeverClosesInAnInteger", line(R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID","1)"),
+                  LoadOutcome::Damaged, R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",2,"C:\CUR","C:\CUR")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- reading files ------------------------------------------------------
