@@ -330,10 +330,15 @@ void frmKorvo32::mnuHelpItem_Click(int index) {
 
 void frmKorvo32::LoadPrefs() {
     const std::string file = appFile(settings::kFileName);
-    const auto outcome = settings::read(file, prefs_, services_.fs.drives().curDir());
-    if (outcome == settings::LoadOutcome::Damaged) {
-        services_.ui.msgBox("The settings file " + dospath::join(prefs_.AppDir, settings::kFileName) +
-                                " was damaged." + "\r" + "Default settings were used for the rest.",
+    const settings::Loaded loaded = settings::read(file, prefs_, services_.fs.drives().curDir());
+    const std::string shown = dospath::join(prefs_.AppDir, settings::kFileName);
+    if (loaded.outcome == settings::LoadOutcome::Damaged) {
+        services_.ui.msgBox("The settings file " + shown + " was damaged." + "\r" +
+                                "Default settings were used for the rest.",
+                            MbExclamation, "Settings");
+    } else if (loaded.outcome == settings::LoadOutcome::Unreadable) {
+        services_.ui.msgBox("The settings file " + shown + " could not be read." + "\r" + loaded.error.reason + "\r" +
+                                "Default settings were used.",
                             MbExclamation, "Settings");
     }
     UpdatePrefs();

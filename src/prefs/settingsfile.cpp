@@ -207,17 +207,18 @@ LoadOutcome parse(std::string_view text, Prefs& p, const std::string& curDir) {
     return damaged ? LoadOutcome::Damaged : LoadOutcome::Read;
 }
 
-LoadOutcome read(const std::string& hostFile, Prefs& p, const std::string& curDir) {
+Loaded read(const std::string& hostFile, Prefs& p, const std::string& curDir) {
     auto contents = wholefile::read(hostFile, kMaxFileBytes);
     if (!contents) {
         applyDefaults(p, curDir);
         int code = contents.error().code;
-        return (code == ENOENT || code == ENOTDIR) ? LoadOutcome::Missing : LoadOutcome::Damaged;
+        if (code == ENOENT || code == ENOTDIR) return {LoadOutcome::Missing, {}};
+        return {LoadOutcome::Unreadable, contents.error()};
     }
     LoadOutcome outcome = parse(contents.value().bytes, p, curDir);
     // A cut may have fallen inside a field that then parsed as a shorter one.
     if (contents.value().truncated) outcome = LoadOutcome::Damaged;
-    return outcome;
+    return {outcome, {}};
 }
 
 std::string format(const Prefs& p) {

@@ -26,9 +26,15 @@ inline constexpr int kFieldCount = 22;
 void applyDefaults(Prefs& p, const std::string& curDir);
 
 enum class LoadOutcome {
-    Read,     // all 22 fields were there and parsed
-    Missing,  // no file: defaults, no message
-    Damaged,  // unreadable, short, or fields of another form: what parsed was taken, defaults for the rest
+    Read,        // all 22 fields were there and parsed
+    Missing,     // no file: defaults, no message
+    Damaged,     // short, too large, or fields of another form: what parsed was taken, defaults for the rest
+    Unreadable,  // there but not to be read (no permission, a directory, a pipe): defaults
+};
+
+struct Loaded {
+    LoadOutcome outcome = LoadOutcome::Read;
+    Error error;  // why the file could not be read, for Unreadable
 };
 
 // Parses the text of a settings file into `p`. Fields that parse are taken;
@@ -36,7 +42,7 @@ enum class LoadOutcome {
 LoadOutcome parse(std::string_view text, Prefs& p, const std::string& curDir);
 
 // Reads the file at host path `hostFile` into `p` (defaults first, as parse does).
-LoadOutcome read(const std::string& hostFile, Prefs& p, const std::string& curDir);
+Loaded read(const std::string& hostFile, Prefs& p, const std::string& curDir);
 
 // The file's text for `p`. A text holding a double quote cannot be stored in
 // this format: LastDir1/LastDir2 are then stored as the nearest parent

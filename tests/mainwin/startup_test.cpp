@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -79,6 +81,34 @@ TEST_F(StartupTest, GarbageInPlaceOfTheFileStartsAllTheSame) {
     ui.expectMsgBox(damagedBox(), MbExclamation, "Settings");
     start();
     EXPECT_FALSE(win->Dir1.path().empty());
+}
+
+// A file that is there but cannot be read is not damaged: the box says what
+// stood in the way. Root reads every file, so this runs as nobody.
+TEST_F(StartupTest, ASettingsFileThatCannotBeReadSaysSoWithTheReason) {
+    if (rerunUnprivileged()) return;
+    const std::string ini = tree.hostPath("C:\\APP\\Korvo32.ini");
+    struct Case {
+        const char* label;
+        std::function<void()> make;
+        int err;
+    };
+    const Case cases[] = {
+        {"no permission", [&] { writeSettings(iniFields()); ASSERT_EQ(::chmod(ini.c_str(), 0200), 0); }, EACCES},
+        {"a directory", [&] { std::filesystem::remove(ini); tree.mkdir("C:\\APP\\Korvo32.ini"); }, EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.make();
+        ui.expectMsgBox(std::string("The settings file C:\\APP\\Korvo32.ini could not be read.") + "\r" +
+                            Error::fromErrno(c.err).reason + "\r" + "Default settings were used.",
+                        MbExclamation, "Settings");
+        win.reset();
+        start("C:\\WORK");
+        ui.verifyAllShown();
+        EXPECT_EQ(prefs.PrefQueryDelete, 1) << "the first-start value";
+        EXPECT_EQ(win->Dir1.path(), "C:\\WORK");
+    }
 }
 
 TEST_F(StartupTest, PatternsAreInPlaceBeforeTheSettingsAreRead) {

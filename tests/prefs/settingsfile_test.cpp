@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/unprivileged.h"
 #include "tempdir.h"
 
 namespace k32 {
@@ -87,7 +88,7 @@ TEST(SettingsFile, MissingFileGivesFirstStartValuesAndLeavesTheRestAlone) {
     p.FetchDone = -1;
     p.SplashPending = -1;
 
-    EXPECT_EQ(settings::read(dir.file("Korvo32.ini"), p, kCurDir), LoadOutcome::Missing);
+    EXPECT_EQ(settings::read(dir.file("Korvo32.ini"), p, kCurDir).outcome, LoadOutcome::Missing);
 
     EXPECT_EQ(settings::format(p), line(R"(1,0,0,1,1,1,1,0,0,0,1,0,0,0,0,0,1,0,"",2,"C:\CUR","C:\CUR")"));
     // Only the persisted items belong to the file.
@@ -166,7 +167,7 @@ TEST_P(SettingsRoundTrip, ReadsBackItemForItem) {
     ASSERT_TRUE(settings::write(file, written).ok());
 
     Prefs read;
-    EXPECT_EQ(settings::read(file, read, kCurDir), LoadOutcome::Read);
+    EXPECT_EQ(settings::read(file, read, kCurDir).outcome, LoadOutcome::Read);
     expectSameItems(read, written);
 }
 
@@ -214,7 +215,7 @@ TEST(SettingsFile, QuotedTextsDoNotShiftTheFieldsBehindThem) {
     ASSERT_TRUE(settings::write(file, written).ok());
 
     Prefs read;
-    EXPECT_EQ(settings::read(file, read, kCurDir), LoadOutcome::Read);
+    EXPECT_EQ(settings::read(file, read, kCurDir).outcome, LoadOutcome::Read);
     EXPECT_EQ(read.PrefMusicFile, "C:\\Q.MID");
     EXPECT_EQ(read.LastDir1, "C:\\WORK");
     EXPECT_EQ(read.PrefFetch, written.PrefFetch);
@@ -321,6 +322,7 @@ struct ReadCase {
     std::function<void(const TempDir&, std::string& file)> setUp;
     LoadOutcome outcome;
     std::string expected;
+    int errorCode = 0;  // why the file could not be read
 };
 
 class SettingsRead : public ::testing::TestWithParam<ReadCase> {};
@@ -330,7 +332,12 @@ TEST_P(SettingsRead, GivesOutcomeAndRecord) {
     std::string file = dir.file("Korvo32.ini");
     GetParam().setUp(dir, file);
     Prefs p = distinctRecord();
-    EXPECT_EQ(settings::read(file, p, kCurDir), GetParam().outcome);
+    const settings::Loaded loaded = settings::read(file, p, kCurDir);
+    EXPECT_EQ(loaded.outcome, GetParam().outcome);
+    EXPECT_EQ(loaded.error.code, GetParam().errorCode) << loaded.error.reason;
+    if (GetParam().errorCode) {
+        EXPECT_FALSE(loaded.error.reason.empty());
+    }
     EXPECT_EQ(settings::format(p), line(GetParam().expected));
 }
 
@@ -349,18 +356,33 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  LoadOutcome::Missing, kDefaults},
         ReadCase{"DirectoryInPlaceOfTheFile",
-                 [](const TempDir&, std::string& f) { ASSERT_EQ(::mkdir(f.c_str(), 0755), 0); }, LoadOutcome::Damaged,
-                 kDefaults},
+                 [](const TempDir&, std::string& f) { ASSERT_EQ(::mkdir(f.c_str(), 0755), 0); },
+                 LoadOutcome::Unreadable, kDefaults, EISDIR},
         // Opening a pipe for reading must not wait for a writer that never comes.
         ReadCase{"PipeInPlaceOfTheFile",
                  [](const TempDir&, std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
-                 LoadOutcome::Damaged, kDefaults},
+                 LoadOutcome::Unreadable, kDefaults, EINVAL},
         ReadCase{"FarLargerThanAnySettingsFile",
                  [](const TempDir&, std::string& f) {
                      testing::writeBytes(f, line(kTypical) + std::string(2 << 20, ' '));
                  },
                  LoadOutcome::Damaged, kTypical}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Root reads every file, so this runs as nobody.
+TEST(SettingsRead, AFileThatCannotBeOpenedIsUnreadableWithTheReason) {
+    if (test::rerunUnprivileged()) return;
+    TempDir dir;
+    const std::string file = dir.file("Korvo32.ini");
+    testing::writeBytes(file, line(kTypical));
+    ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+    Prefs p = distinctRecord();
+    const settings::Loaded loaded = settings::read(file, p, kCurDir);
+    EXPECT_EQ(loaded.outcome, LoadOutcome::Unreadable);
+    EXPECT_EQ(loaded.error.code, EACCES);
+    EXPECT_EQ(loaded.error.reason, Error::fromErrno(EACCES).reason);
+    EXPECT_EQ(settings::format(p), line(kDefaults));
+}
 
 // --- failed writes ------------------------------------------------------
 
