@@ -333,8 +333,13 @@ void frmKorvo32::LoadPrefs() {
     const settings::Loaded loaded = settings::read(file, prefs_, services_.fs.drives().curDir());
     const std::string shown = dospath::join(prefs_.AppDir, settings::kFileName);
     if (loaded.outcome == settings::LoadOutcome::Damaged) {
+        // The exit writes the file anew; what could not be read stays for the user.
+        const Status kept = settings::keepDamaged(file, appFile(settings::kDamagedCopyName));
         services_.ui.msgBox("The settings file " + shown + " was damaged." + "\r" +
-                                "Default settings were used for the rest.",
+                                "Default settings were used for the rest." + "\r" +
+                                (kept ? "A copy of it was kept as " +
+                                            dospath::join(prefs_.AppDir, settings::kDamagedCopyName) + "."
+                                      : "No copy of it could be kept." + std::string("\r") + kept.error().reason),
                             MbExclamation, "Settings");
     } else if (loaded.outcome == settings::LoadOutcome::Unreadable) {
         services_.ui.msgBox("The settings file " + shown + " could not be read." + "\r" + loaded.error.reason + "\r" +

@@ -54,10 +54,15 @@ Status writeAll(int fd, std::string_view bytes) {
 
 // Creates a fresh temporary file beside the target. O_EXCL keeps two writers
 // (or a stale file of a crashed run) from ever sharing one temporary file.
-Result<int> createTemporary(const std::string& hostFile, std::string& tmpPath) {
+// "<file>.tmp-<pid>-<n>": the pid tells whose it is.
+std::string temporaryName(const std::string& hostFile) {
     static std::atomic<unsigned> counter{0};
+    return hostFile + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+Result<int> createTemporary(const std::string& hostFile, std::string& tmpPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tmpPath = hostFile + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        tmpPath = temporaryName(hostFile);
         int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
         if (errno != EEXIST) return Error::fromErrno(errno);
@@ -100,6 +105,27 @@ Result<Contents> read(const std::string& hostFile, std::size_t maxBytes) {
     if (n < 0) return Error::fromErrno(errno);
     out.truncated = n > 0;
     return out;
+}
+
+Status keepCopy(const std::string& hostFile, const std::string& copyFile, std::size_t maxBytes) {
+    // A link made under a temporary name and renamed over the older copy, so
+    // that a failure leaves the older copy as it was.
+    std::string tmpPath;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmpPath = temporaryName(copyFile);
+        if (::linkat(AT_FDCWD, hostFile.c_str(), AT_FDCWD, tmpPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (::rename(tmpPath.c_str(), copyFile.c_str()) == 0) return Status::success();
+            const int err = errno;
+            ::unlink(tmpPath.c_str());
+            return Error::fromErrno(err);
+        }
+        if (errno != EEXIST) break;
+    }
+    // No links here (another file system, a file system without them, a file
+    // not ours under protected links): a copy of what can be read.
+    Result<Contents> contents = read(hostFile, maxBytes);
+    if (!contents) return contents.error();
+    return replace(copyFile, contents.value().bytes);
 }
 
 Status replace(const std::string& hostFile, std::string_view bytes) {

@@ -221,6 +221,10 @@ Loaded read(const std::string& hostFile, Prefs& p, const std::string& curDir) {
     return {outcome, {}};
 }
 
+Status keepDamaged(const std::string& hostFile, const std::string& copyFile) {
+    return wholefile::keepCopy(hostFile, copyFile, kMaxFileBytes);
+}
+
 std::string format(const Prefs& p) {
     std::string out;
     for (std::size_t k = 0; k < kFields.size(); ++k) {

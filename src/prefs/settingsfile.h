@@ -19,6 +19,8 @@
 namespace k32::settings {
 
 inline constexpr const char* kFileName = "Korvo32.ini";
+// Where a damaged file is kept for the user, beside it.
+inline constexpr const char* kDamagedCopyName = "Korvo32.ini.damaged";
 inline constexpr int kFieldCount = 22;
 
 // The first-start values of every persisted item; both last directories are
@@ -43,6 +45,10 @@ LoadOutcome parse(std::string_view text, Prefs& p, const std::string& curDir);
 
 // Reads the file at host path `hostFile` into `p` (defaults first, as parse does).
 Loaded read(const std::string& hostFile, Prefs& p, const std::string& curDir);
+
+// Keeps the damaged file at `hostFile` as `copyFile` before a write replaces
+// it, whole, replacing an older copy.
+Status keepDamaged(const std::string& hostFile, const std::string& copyFile);
 
 // The file's text for `p`. A text holding a double quote cannot be stored in
 // this format: LastDir1/LastDir2 are then stored as the nearest parent

@@ -29,7 +29,8 @@ protected:
     }
     static std::string damagedBox() {
         return std::string("The settings file C:\\APP\\Korvo32.ini was damaged.") + "\r" +
-               "Default settings were used for the rest.";
+               "Default settings were used for the rest." + "\r" +
+               "A copy of it was kept as C:\\APP\\Korvo32.ini.damaged.";
     }
 };
 
@@ -74,6 +75,26 @@ TEST_F(StartupTest, DamagedFileKeepsWhatParsedAndSaysSoOnce) {
     EXPECT_EQ(prefs.PrefChangingDir, 1);  // default for the rest
     EXPECT_EQ(prefs.PrefFetch, 2);
     EXPECT_EQ(win->Dir1.path(), "C:\\WORK");
+}
+
+// What the program could not read stays for the user to recover: a copy
+// beside it, made before the first write replaces the file, whole however
+// large; a newer damaged file replaces an older copy.
+TEST_F(StartupTest, ADamagedFileIsKeptAsACopyBeforeItIsReplaced) {
+    const std::string copy = "C:\\APP\\Korvo32.ini.damaged";
+    const std::string large = "0,1,1,0" + std::string(3 << 20, ' ') + "\r\n";  // beyond what is read of it
+    for (const std::string& bytes : {std::string("0,1,1,0\r\n"), std::string("1,0,\"x\r\n"), large}) {
+        SCOPED_TRACE(bytes.size());
+        tree.writeFile("C:\\APP\\Korvo32.ini", bytes);
+        ui.expectMsgBox(damagedBox(), MbExclamation, "Settings");
+        win.reset();
+        start("C:\\WORK");
+        ui.verifyAllShown();
+        EXPECT_TRUE(tree.readFile(copy) == bytes) << "the copy is not the damaged file";
+        EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
+        EXPECT_TRUE(settingsText() != bytes) << "the next write replaces the damaged file";
+        EXPECT_TRUE(tree.readFile(copy) == bytes) << "the write changed the copy";
+    }
 }
 
 TEST_F(StartupTest, GarbageInPlaceOfTheFileStartsAllTheSame) {

@@ -384,6 +384,34 @@ TEST(SettingsRead, AFileThatCannotBeOpenedIsUnreadableWithTheReason) {
     EXPECT_EQ(settings::format(p), line(kDefaults));
 }
 
+// --- the copy of a damaged file ---------------------------------------------
+
+TEST(SettingsDamagedCopy, ReplacesAnOlderCopyAndOutlivesTheNextWrite) {
+    TempDir dir;
+    const std::string file = dir.file("Korvo32.ini");
+    const std::string copy = dir.file("Korvo32.ini.damaged");
+    testing::writeBytes(copy, "older copy");
+    testing::writeBytes(file, "0,1,\"x");
+    ASSERT_TRUE(settings::keepDamaged(file, copy).ok());
+    EXPECT_EQ(testing::readBytes(copy), "0,1,\"x");
+    ASSERT_TRUE(settings::write(file, distinctRecord()).ok());
+    EXPECT_EQ(testing::readBytes(copy), "0,1,\"x");
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"Korvo32.ini", "Korvo32.ini.damaged"}));
+}
+
+// Where no link can be made (here: another file system), a copy of the bytes.
+TEST(SettingsDamagedCopy, IsACopyWhereNoLinkCanBeMade) {
+    TempDir dir;
+    const std::string mount = dir.file("disk");
+    ASSERT_EQ(::mkdir(mount.c_str(), 0755), 0);
+    testing::TinyFileSystem disk(mount);
+    if (!disk.ok()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.whyNot();
+    const std::string file = dir.file("Korvo32.ini");
+    testing::writeBytes(file, "0,1,\"x");
+    ASSERT_TRUE(settings::keepDamaged(file, mount + "/Korvo32.ini.damaged").ok());
+    EXPECT_EQ(testing::readBytes(mount + "/Korvo32.ini.damaged"), "0,1,\"x");
+}
+
 // --- failed writes ------------------------------------------------------
 
 TEST(SettingsWrite, IntoAMissingDirectoryFailsWithTheReason) {
