@@ -350,10 +350,13 @@ void frmKorvo32::LoadPrefs() {
 }
 
 bool frmKorvo32::writeSettings() {
-    const Status st = settings::write(appFile(settings::kFileName), prefs_);
+    const auto st = settings::write(appFile(settings::kFileName), prefs_);
     if (st) return true;
+    std::string why = st.error().reason;
+    if (st.obstacle == wholefile::Obstacle::ReadOnlyFile) why = "The file is read-only.";
+    if (st.obstacle == wholefile::Obstacle::UnwritableDirectory) why += "\rThe directory that holds it cannot be written.";
     services_.ui.msgBox("The settings could not be saved to " + dospath::join(prefs_.AppDir, settings::kFileName) +
-                            "\r" + st.error().reason,
+                            "\r" + why,
                         MbExclamation, "Settings");
     return false;
 }

@@ -1,12 +1,17 @@
 #include "platform/wholefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <string_view>
+#include <vector>
 
 namespace k32::wholefile {
 
@@ -70,6 +75,66 @@ Result<int> createTemporary(const std::string& hostFile, std::string& tmpPath) {
     return Error::fromErrno(EEXIST);
 }
 
+// The file a path names at the end of its symbolic links: a link is written
+// through, so the user's arrangement of files stays as it is. A dangling
+// link names the file still to be made.
+Result<std::string> finalTarget(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) return path;
+            return Error::fromErrno(errno);
+        }
+        if (!S_ISLNK(st.st_mode)) return path;
+        std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+        if (n < 0) return Error::fromErrno(errno);
+        if (static_cast<std::size_t>(n) >= to.size()) continue;  // changed under us: read it again
+        to.resize(static_cast<std::size_t>(n));
+        path = to.front() == '/' ? to : directoryOf(path) + "/" + to;
+    }
+    return Error::fromErrno(ELOOP);
+}
+
+// Read-only as the user set it: no write permission for the owner, or none
+// for us (or frozen with the immutable flag). Root passes access(), so the
+// owner's bit is looked at too.
+bool isWritable(const std::string& path, const struct stat& st) {
+    if ((st.st_mode & S_IWUSR) == 0) return false;
+    return ::access(path.c_str(), W_OK) == 0 || (errno != EACCES && errno != EPERM);
+}
+
+// Removes "<file>.tmp-*" files that an interrupted write left behind, except
+// those of another writer still running (the pid in their name).
+void removeLeftovers(const std::string& hostFile) {
+    const std::string dirPath = directoryOf(hostFile);
+    const auto slash = hostFile.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? hostFile : hostFile.substr(slash + 1)) + ".tmp-";
+    Fd dirFd(::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0) return;
+    DIR* dir = ::fdopendir(dirFd.get());
+    if (!dir) return;
+    (void)dirFd.release();
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        pid_t pid = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        const bool named = ec == std::errc() && end < rest.data() + rest.size() && *end == '-' && pid > 0;
+        if (named && pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        stale.emplace_back(name);
+    }
+    const int fd = ::dirfd(dir);
+    for (const std::string& name : stale) {
+        struct stat st{};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            (void)::unlinkat(fd, name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 Result<Contents> read(const std::string& hostFile, std::size_t maxBytes) {
@@ -125,39 +190,49 @@ Status keepCopy(const std::string& hostFile, const std::string& copyFile, std::s
     // not ours under protected links): a copy of what can be read.
     Result<Contents> contents = read(hostFile, maxBytes);
     if (!contents) return contents.error();
-    return replace(copyFile, contents.value().bytes);
+    return replace(copyFile, contents.value().bytes).status;
 }
 
-Status replace(const std::string& hostFile, std::string_view bytes) {
+ReplaceStatus replace(const std::string& hostFile, std::string_view bytes) {
+    Result<std::string> target = finalTarget(hostFile);
+    if (!target) return {target.error()};
+    const std::string& path = target.value();
+
+    // A user who restricted the file (or opened it up) keeps that after a save;
+    // one who made it read-only keeps it as it is, though a rename could replace it.
+    struct stat old{};
+    const bool haveOld = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (haveOld && !isWritable(path, old)) return {Error::fromErrno(EACCES), Obstacle::ReadOnlyFile};
+
+    removeLeftovers(path);
     std::string tmpPath;
-    auto created = createTemporary(hostFile, tmpPath);
-    if (!created) return created.error();
+    auto created = createTemporary(path, tmpPath);
+    if (!created) {
+        const int err = created.error().code;
+        const bool directory = err == EACCES || err == EPERM || err == EROFS;
+        return {created.error(), directory ? Obstacle::UnwritableDirectory : Obstacle::None};
+    }
     Fd fd(created.value());
 
-    auto fail = [&](Error e) -> Status {
+    auto fail = [&](Error e) -> ReplaceStatus {
         ::unlink(tmpPath.c_str());
-        return e;
+        return {std::move(e)};
     };
 
-    // A user who restricted the file (or opened it up) keeps that after a save.
-    struct stat old{};
-    if (::stat(hostFile.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(Error::fromErrno(errno));
-    }
-
+    if (haveOld && ::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(Error::fromErrno(errno));
     if (Status s = writeAll(fd.get(), bytes); !s) return fail(s.error());
     // Without the fsync a crash after the rename could leave the new name on
     // an empty file on some file systems.
     if (::fsync(fd.get()) != 0) return fail(Error::fromErrno(errno));
     if (::close(fd.release()) != 0) return fail(Error::fromErrno(errno));
-    if (::rename(tmpPath.c_str(), hostFile.c_str()) != 0) return fail(Error::fromErrno(errno));
+    if (::rename(tmpPath.c_str(), path.c_str()) != 0) return fail(Error::fromErrno(errno));
 
     // Makes the rename itself durable. The file is already replaced by now, so
     // a directory that cannot be synced (some file systems refuse) is not a
     // failed save.
-    Fd dir(::open(directoryOf(hostFile).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd dir(::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) (void)::fsync(dir.get());
-    return Status::success();
+    return {};
 }
 
 }  // namespace k32::wholefile

@@ -26,9 +26,26 @@ Result<Contents> read(const std::string& hostFile, std::size_t maxBytes);
 // the link on the old contents), else a copy of at most `maxBytes` of it.
 Status keepCopy(const std::string& hostFile, const std::string& copyFile, std::size_t maxBytes);
 
+// What stood in the way of a failed replace, where the caller can tell the
+// user more than the system's reason.
+enum class Obstacle { None, ReadOnlyFile, UnwritableDirectory };
+
+struct [[nodiscard]] ReplaceStatus {
+    Status status;
+    Obstacle obstacle = Obstacle::None;
+
+    bool ok() const { return status.ok(); }
+    explicit operator bool() const { return ok(); }
+    const Error& error() const { return status.error(); }
+};
+
 // Replaces the file with `bytes`: a temporary file beside it, fsync, rename.
 // Whatever fails on the way, the old file stays as it was and no temporary
-// file is left behind. An existing file's permission bits are kept.
-Status replace(const std::string& hostFile, std::string_view bytes);
+// file is left behind; those an interrupted write left ("<file>.tmp-*", but
+// for a writer still running) are removed. An existing file's permission bits
+// are kept; a read-only one (no write permission for its owner or for us) is
+// refused (EACCES, ReadOnlyFile) rather than replaced. A symbolic link is
+// written through: the file it finally names is replaced in its own directory.
+ReplaceStatus replace(const std::string& hostFile, std::string_view bytes);
 
 }  // namespace k32::wholefile

@@ -59,7 +59,7 @@ Status write(const std::string& hostFile, const std::vector<Association>& entrie
         text += a.program;
         text += "\r\n";
     }
-    return wholefile::replace(hostFile, text);
+    return wholefile::replace(hostFile, text).status;
 }
 
 }  // namespace k32::associations

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 
 #include "platform/dospath.h"
@@ -16,7 +17,8 @@ namespace {
 enum class Kind { Integer, Text };
 enum class TextDefault { Empty, CurDir };
 // How a text holding a double quote is made storable: the reader would end
-// the field at that quote and shift every field behind it.
+// the field at that quote and shift every field behind it. (A directory
+// holding a line end is made storable in the same way.)
 enum class QuoteFix { None, DropQuotes, NearestParent };
 
 struct FieldDef {
@@ -137,28 +139,30 @@ std::optional<int16_t> parseInteger(std::string_view s) {
     return v;
 }
 
-std::string withoutQuotes(const std::string& s) {
+std::string without(const std::string& s, const char* drop) {
     std::string out;
     out.reserve(s.size());
     for (char c : s) {
-        if (c != '"') out += c;
+        if (!std::strchr(drop, c)) out += c;
     }
     return out;
 }
 
 std::string storable(const std::string& s, QuoteFix fix) {
-    if (s.find('"') == std::string::npos) return s;
+    // A directory may hold no line end either: the file is one line.
+    const char* const unstorable = fix == QuoteFix::NearestParent ? "\"\r\n" : "\"";
+    if (s.find_first_of(unstorable) == std::string::npos) return s;
     if (fix == QuoteFix::NearestParent) {
         // The pane then opens where the user was, as near as the format allows.
         std::string dir = s;
-        while (dir.find('"') != std::string::npos) {
+        while (dir.find_first_of(unstorable) != std::string::npos) {
             std::string up = dospath::parent(dir);
             if (up.empty() || up == dir) break;
             dir = std::move(up);
         }
-        if (dir.find('"') == std::string::npos) return dir;
+        if (dir.find_first_of(unstorable) == std::string::npos) return dir;
     }
-    return withoutQuotes(s);
+    return without(s, unstorable);
 }
 
 }  // namespace
@@ -241,6 +245,8 @@ std::string format(const Prefs& p) {
     return out;
 }
 
-Status write(const std::string& hostFile, const Prefs& p) { return wholefile::replace(hostFile, format(p)); }
+wholefile::ReplaceStatus write(const std::string& hostFile, const Prefs& p) {
+    return wholefile::replace(hostFile, format(p));
+}
 
 }  // namespace k32::settings

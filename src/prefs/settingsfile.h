@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/result.h"
+#include "platform/wholefile.h"
 #include "prefs/prefs.h"
 
 namespace k32::settings {
@@ -52,10 +53,13 @@ Status keepDamaged(const std::string& hostFile, const std::string& copyFile);
 
 // The file's text for `p`. A text holding a double quote cannot be stored in
 // this format: LastDir1/LastDir2 are then stored as the nearest parent
-// directory whose path holds none, and the music file with its quotes left out.
+// directory whose path holds none, and the music file with its quotes left
+// out. A directory holding a carriage return or line feed is stored the same
+// way, so the file stays one line.
 std::string format(const Prefs& p);
 
-// Replaces the file atomically: a temporary file beside it, fsync, rename.
-Status write(const std::string& hostFile, const Prefs& p);
+// Replaces the file atomically: a temporary file beside it, fsync, rename
+// (through a symbolic link; never over a read-only file: see wholefile::replace).
+wholefile::ReplaceStatus write(const std::string& hostFile, const Prefs& p);
 
 }  // namespace k32::settings

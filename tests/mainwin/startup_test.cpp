@@ -313,11 +313,84 @@ TEST_F(StartupTest, AFailedSettingsWriteIsReportedBeforeTheEnd) {
     start();
     if (!tree.setImmutable("C:\\APP", true)) GTEST_SKIP() << "cannot make a directory immutable here";
     ui.expectMsgBox(std::string("The settings could not be saved to C:\\APP\\Korvo32.ini") + "\r" +
-                        Error::fromErrno(EPERM).reason,
+                        Error::fromErrno(EPERM).reason + "\r" + "The directory that holds it cannot be written.",
                     MbExclamation, "Settings");
     EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
     tree.setImmutable("C:\\APP", false);
     EXPECT_EQ(settingsText().substr(0, 2), "1,") << "the old file stays whole";
+}
+
+// What a user whose directory or file forbids the write is told; root meets
+// neither, so this runs as nobody.
+TEST_F(StartupTest, AWriteThatPermissionsForbidSaysWhatStoodInTheWay) {
+    if (rerunUnprivileged()) return;
+    const std::string app = tree.hostPath("C:\\APP");
+    const std::string ini = tree.hostPath("C:\\APP\\Korvo32.ini");
+    const std::string head = std::string("The settings could not be saved to C:\\APP\\Korvo32.ini") + "\r";
+    struct Case {
+        const char* label;
+        const char* path;
+        mode_t mode;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"directory", app.c_str(), 0555,
+         head + Error::fromErrno(EACCES).reason + "\r" + "The directory that holds it cannot be written."},
+        {"read-only file", ini.c_str(), 0444, head + "The file is read-only."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeSettings(iniFields());
+        const std::string before = settingsText();
+        win.reset();
+        start();
+        ASSERT_EQ(::chmod(c.path, c.mode), 0);
+        ASSERT_TRUE(win->Dir1.setPath("C:\\WORK"));
+        ui.expectMsgBox(c.box, MbExclamation, "Settings");
+        EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
+        ui.verifyAllShown();
+        ::chmod(c.path, c.mode | 0200);
+        EXPECT_EQ(settingsText(), before) << "the old file stays whole";
+    }
+}
+
+// Root may write any file, but a file the user froze stays as it is.
+TEST_F(StartupTest, AReadOnlySettingsFileIsLeftAsItIs) {
+    writeSettings(iniFields());
+    const std::string before = settingsText();
+    start();
+    tree.setReadOnly("C:\\APP\\Korvo32.ini", true);
+    ASSERT_TRUE(win->Dir1.setPath("C:\\WORK"));
+    ui.expectMsgBox(std::string("The settings could not be saved to C:\\APP\\Korvo32.ini") + "\r" + "The file is read-only.",
+                    MbExclamation, "Settings");
+    EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
+    ui.verifyAllShown();
+    EXPECT_EQ(settingsText(), before);
+}
+
+TEST_F(StartupTest, ASettingsFileThatIsALinkIsWrittenThroughIt) {
+    tree.writeFile("C:\\CONF\\k32.ini", "1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,\"\",2,\"C:\\WORK\",\"D:\\\"\r\n");
+    const std::string link = tree.hostPath("C:\\APP\\Korvo32.ini");
+    ASSERT_EQ(::symlink("../CONF/k32.ini", link.c_str()), 0);
+    start();
+    EXPECT_EQ(win->Dir1.path(), "C:\\WORK");
+    ASSERT_TRUE(win->Dir1.setPath("C:\\WORK\\SUB"));
+    EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link was replaced by a file";
+    EXPECT_EQ(tree.readFile("C:\\CONF\\k32.ini"), "1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,\"\",2,\"C:\\WORK\\SUB\",\"D:\\\"\r\n");
+}
+
+// The file stays one line: a directory whose name holds a line end is saved
+// as its nearest parent without one.
+TEST_F(StartupTest, APaneInADirectoryWithALineEndInItsNameSavesItsNearestParent) {
+    tree.mkdir("C:\\WORK\\TWO\nLINES\\SUB");
+    tree.mkdir("D:\\CR\rHERE");
+    writeSettings(iniFields());
+    start();
+    ASSERT_TRUE(win->Dir1.setPath("C:\\WORK\\TWO\nLINES\\SUB"));
+    ASSERT_TRUE(win->Dir2.setPath("D:\\CR\rHERE"));
+    EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
+    EXPECT_EQ(settingsText(), "1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,\"\",2,\"C:\\WORK\",\"D:\\\"\r\n");
 }
 
 TEST_F(StartupTest, AMusicPlayerThatCannotStartIsReportedOnce) {

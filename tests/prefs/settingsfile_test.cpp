@@ -1,14 +1,20 @@
 #include "prefs/settingsfile.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/wholefile.h"
 #include "support/unprivileged.h"
 #include "tempdir.h"
 
@@ -147,7 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
                        p.LastDir1 = "C:\\A\\B\"C\\D";  // nearest parent free of quotes: C:\A
                        p.LastDir2 = "D:\\\"X\\Y";      // only the root is free of them
                    },
-                   line(R"(1,0,0,1,1,1,1,0,0,0,1,0,0,0,0,0,1,0,"C:\LOUD SONG.MID",2,"C:\A","D:\")")}),
+                   line(R"(1,0,0,1,1,1,1,0,0,0,1,0,0,0,0,0,1,0,"C:\LOUD SONG.MID",2,"C:\A","D:\")")},
+        // The file stays one line: a directory with a line end in its name is
+        // stored as its nearest parent without one.
+        FormatCase{"LineEndsInDirectoriesAreNeverWritten",
+                   [](Prefs& p) {
+                       p.LastDir1 = "C:\\A\\TWO\r\nLINES\\SUB";
+                       p.LastDir2 = "D:\\CR\rONLY\\LF\nTOO";
+                   },
+                   line(R"(1,0,0,1,1,1,1,0,0,0,1,0,0,0,0,0,1,0,"",2,"C:\A","D:\")")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- round trip ---------------------------------------------------------
@@ -199,11 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                           p.LastDir1 = "C:\\日本語";
                           p.LastDir2 = "D:\\Ελληνικά";
                       }},
-        RoundTripCase{"LineBreaksInsideNames",
-                      [](Prefs& p) {
-                          p.LastDir1 = "C:\\TWO\r\nLINES";
-                          p.LastDir2 = "D:\\CR\rAND\nLF";
-                      }}),
+        RoundTripCase{"LineBreakInsideTheMusicFile", [](Prefs& p) { p.PrefMusicFile = "C:\\TWO\r\nLINES.MID"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFile, QuotedTextsDoNotShiftTheFieldsBehindThem) {
@@ -417,7 +427,7 @@ TEST(SettingsDamagedCopy, IsACopyWhereNoLinkCanBeMade) {
 TEST(SettingsWrite, IntoAMissingDirectoryFailsWithTheReason) {
     TempDir dir;
     const std::string file = dir.file("gone/Korvo32.ini");
-    Status s = settings::write(file, distinctRecord());
+    auto s = settings::write(file, distinctRecord());
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().code, ENOENT);
     EXPECT_FALSE(s.error().reason.empty());
@@ -431,11 +441,106 @@ TEST(SettingsWrite, RefusedByTheDirectoryLeavesTheOldFile) {
     testing::Immutable guard(dir.path());
     if (!guard.ok()) GTEST_SKIP() << "this file system cannot mark a directory immutable";
 
-    Status s = settings::write(file, distinctRecord());
+    auto s = settings::write(file, distinctRecord());
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().code, EPERM);
+    EXPECT_EQ(s.obstacle, wholefile::Obstacle::UnwritableDirectory);
     EXPECT_EQ(testing::readBytes(file), line(kTypical));
     EXPECT_EQ(dir.names(), std::set<std::string>{"Korvo32.ini"});
+}
+
+// The same for a user whom the directory's permissions keep out.
+TEST(SettingsWrite, ADirectoryTheUserCannotWriteLeavesTheOldFile) {
+    if (test::rerunUnprivileged()) return;
+    TempDir dir;
+    const std::string file = dir.file("Korvo32.ini");
+    testing::writeBytes(file, line(kTypical));
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    auto s = settings::write(file, distinctRecord());
+    ::chmod(dir.path().c_str(), 0755);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().code, EACCES);
+    EXPECT_EQ(s.obstacle, wholefile::Obstacle::UnwritableDirectory);
+    EXPECT_EQ(testing::readBytes(file), line(kTypical));
+    EXPECT_EQ(dir.names(), std::set<std::string>{"Korvo32.ini"});
+}
+
+// A file the user froze stays as it is, though the directory would let a
+// rename replace it. Root too must leave it.
+TEST(SettingsWrite, AReadOnlyFileIsLeftAsItIs) {
+    (void)test::rerunUnprivileged();
+    TempDir dir;
+    const std::string file = dir.file("Korvo32.ini");
+    testing::writeBytes(file, line(kTypical));
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    auto s = settings::write(file, distinctRecord());
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.obstacle, wholefile::Obstacle::ReadOnlyFile);
+    EXPECT_FALSE(s.error().reason.empty());
+    EXPECT_EQ(testing::readBytes(file), line(kTypical));
+    EXPECT_EQ(dir.names(), std::set<std::string>{"Korvo32.ini"});
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// A link is written through: the file it names is replaced in its own
+// directory, and the link stays a link.
+TEST(SettingsWrite, ThroughASymbolicLink) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("app").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.file("conf").c_str(), 0755), 0);
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds
+        std::string target;
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"relative link", {{"app/Korvo32.ini", "../conf/k.ini"}}, "conf/k.ini", true},
+        {"absolute link", {{"app/Korvo32.ini", dir.file("conf/k.ini")}}, "conf/k.ini", true},
+        {"link to a link", {{"app/Korvo32.ini", "../conf/link.ini"}, {"conf/link.ini", "k.ini"}}, "conf/k.ini", true},
+        {"link to a file still to be made", {{"app/Korvo32.ini", "../conf/new.ini"}}, "conf/new.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.targetExists) testing::writeBytes(dir.file(c.target), "old");
+        for (const auto& [link, to] : c.links) ASSERT_EQ(::symlink(to.c_str(), dir.file(link).c_str()), 0);
+        ASSERT_TRUE(settings::write(dir.file("app/Korvo32.ini"), distinctRecord()).ok());
+        for (const auto& [link, to] : c.links) {
+            char buf[4096];
+            const ssize_t n = ::readlink(dir.file(link).c_str(), buf, sizeof buf);
+            EXPECT_EQ(n > 0 ? std::string(buf, size_t(n)) : std::string(), to) << link;
+        }
+        EXPECT_EQ(testing::readBytes(dir.file(c.target)), settings::format(distinctRecord()));
+        std::set<std::string> conf;
+        for (const auto& e : std::filesystem::directory_iterator(dir.file("conf")))
+            conf.insert(e.path().filename().string());
+        EXPECT_EQ(conf.size(), c.links.size()) << "a temporary file was left";  // the target, and any second link
+        std::filesystem::remove_all(dir.file("conf"));
+        std::filesystem::remove(dir.file("app/Korvo32.ini"));
+        ASSERT_EQ(::mkdir(dir.file("conf").c_str(), 0755), 0);
+    }
+}
+
+// What an interrupted write left behind goes with the next write; a file of
+// a writer still at work stays.
+TEST(SettingsWrite, RemovesTheTemporaryFilesOfAnInterruptedWrite) {
+    TempDir dir;
+    const std::string file = dir.file("Korvo32.ini");
+    testing::writeBytes(file, line(kTypical));
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string live = "Korvo32.ini.tmp-" + std::to_string(::getppid()) + "-0";
+    for (const std::string& left : {"Korvo32.ini.tmp-" + std::to_string(gone) + "-3", std::string("Korvo32.ini.tmp-x"),
+                                    "Korvo32.ini.tmp-" + std::to_string(::getpid()) + "-99999", live})
+        testing::writeBytes(dir.file(left), "half a line");
+    testing::writeBytes(dir.file("Korvo32.ini.tmpfile"), "not ours");
+    ASSERT_TRUE(settings::write(file, distinctRecord()).ok());
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"Korvo32.ini", "Korvo32.ini.tmpfile", live}));
+    EXPECT_EQ(testing::readBytes(file), settings::format(distinctRecord()));
 }
 
 TEST(SettingsWrite, FullDiskLeavesTheOldFileWhole) {
@@ -450,7 +555,7 @@ TEST(SettingsWrite, FullDiskLeavesTheOldFileWhole) {
 
     Prefs p = distinctRecord();
     p.LastDir1 = "C:\\" + std::string(8000, 'L');  // more than any free byte
-    Status s = settings::write(file, p);
+    auto s = settings::write(file, p);
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().code, ENOSPC);
     EXPECT_EQ(testing::readBytes(file), line(kTypical));
@@ -465,7 +570,7 @@ TEST(SettingsWrite, FailedRenameLeavesNoTemporaryFile) {
     ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
     testing::writeBytes(file + "/keep", "k");  // a non-empty directory cannot be renamed over
 
-    Status s = settings::write(file, distinctRecord());
+    auto s = settings::write(file, distinctRecord());
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().code, EISDIR);
     EXPECT_EQ(dir.names(), std::set<std::string>{"Korvo32.ini"});
