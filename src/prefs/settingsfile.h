@@ -9,6 +9,8 @@
 // 20 PrefFetch 21 LastDir1 (quoted) 22 LastDir2 (quoted)
 //
 // Integers in decimal, texts between double quotes without escapes, UTF-8.
+// Reading also takes an integer between quotes ("1", and "" as 0) and skips
+// whatever follows a closing quote up to the next comma or line end.
 
 #include <string>
 #include <string_view>
