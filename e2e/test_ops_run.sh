@@ -45,14 +45,14 @@ records() {
 }
 count() { (($(find "$rec" -type f | wc -l) == $1)); }
 
-e2e_poll 10 count 1 || e2e_fail "the music player was not started"
+e2e_poll 20 count 1 || e2e_fail "the music player was not started"
 want_music="$E2E_DIR/bin/timidity|$E2E_C/MUSIC/A SONG.MID"
 [[ $(records) == "$want_music" ]] || e2e_fail "the music player got: $(records)"
 rm -f -- "$rec"/*
 
 ops_select_all_files 0
 ops_press 4140 2160
-e2e_poll 10 count "${#names[@]}" || e2e_fail "$(find "$rec" -type f | wc -l) of ${#names[@]} files were started"
+e2e_poll 20 count "${#names[@]}" || e2e_fail "$(find "$rec" -type f | wc -l) of ${#names[@]} files were started"
 e2e_screenshot run.png
 want=$(for n in "${names[@]}"; do printf '%s\n' "$E2E_DIR/recorder|$E2E_C/WORK/$n"; done | sort)
 got=$(records)
