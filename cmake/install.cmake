@@ -15,11 +15,8 @@ set(korvo32_icon_pngs)
 foreach(size IN LISTS korvo32_icon_sizes)
   list(APPEND korvo32_icon_pngs ${korvo32_icons_dir}/hicolor/${size}x${size}/apps/korvo32.png)
 endforeach()
-# A sanitizer build runs the helper instrumented; Qt's own caches would count
-# as leaks at its exit and fail the build.
 add_custom_command(OUTPUT ${korvo32_icon_pngs}
-  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-          $<TARGET_FILE:korvo32_icons> ${korvo32_icons_dir} ${korvo32_icon_sizes}
+  COMMAND korvo32_icons ${korvo32_icons_dir} ${korvo32_icon_sizes}
   DEPENDS korvo32_icons
   COMMENT "Rendering the program icon at ${korvo32_icon_sizes} pixels")
 add_custom_target(korvo32_icon_pngs ALL DEPENDS ${korvo32_icon_pngs})
