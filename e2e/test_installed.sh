@@ -14,7 +14,6 @@
 set -euo pipefail
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 source "$here/lib.sh"
-source "$here/ops_lib.sh"
 
 bin=$(realpath -- "${1:?usage: test_installed.sh PATH-TO-KORVO32}")
 build=$(dirname -- "$bin")
@@ -60,11 +59,32 @@ launch() {
   E2E_PID=$!
 }
 
+# The splash first; Enter on it shows the main window, whose id is left in MAIN.
+show_main() {
+  local about
+  about=$(e2e_wait_window "About" 30) || e2e_fail "the splash did not appear"
+  e2e_key "$about" Return
+  MAIN=$(e2e_wait_window "Korvo32" 30) || e2e_fail "the main window did not appear"
+  e2e_running || e2e_fail "the program ended during start-up"
+}
+
+# Closes WINDOW as a window manager would and waits for the program to end.
+# A close request that arrives while the window is still being mapped can be
+# lost on a loaded machine; a window manager would see the user click again.
+close_and_wait() {
+  for _ in 1 2 3 4 5; do
+    /usr/bin/python3 "$here/wmclose.py" "$1"
+    if e2e_wait_exit 4; then return 0; fi
+  done
+  e2e_fail "closing the window did not end the program"
+}
+
 # ---- 1. first start -----------------------------------------------------------
 launch
-ops_show_main
+show_main
 e2e_screenshot first-start.png
-ops_exit
+close_and_wait "$MAIN"
+[[ $E2E_EXIT == 0 ]] || e2e_fail "the program ended with status $E2E_EXIT"
 [[ -d $userdir ]] || e2e_fail "no $userdir after the first start"
 [[ $(stat -c '%u %a' -- "$userdir") == "$uid 700" ]] || e2e_fail "$userdir is $(stat -c '%U %a' -- "$userdir")"
 cmp -s -- "$prefix/share/korvo32/Korvo32.dat" "$userdir/Korvo32.dat" || e2e_fail "Korvo32.dat was not seeded"
@@ -85,9 +105,10 @@ printf '%s\r\n' "$settings" >"$userdir/Korvo32.ini"
 printf 'TXT\r\nC:\\usr\\bin\\true\r\n' >"$userdir/Korvo32.dat"
 ((EUID != 0)) || chown "$uid:$uid" -- "$userdir"/*
 launch
-ops_show_main
+show_main
 e2e_screenshot own-drives.png
-ops_exit
+close_and_wait "$MAIN"
+[[ $E2E_EXIT == 0 ]] || e2e_fail "the program ended with status $E2E_EXIT"
 [[ $(cat -- "$userdir/Korvo32.ini") == "$settings"$'\r' ]] ||
   e2e_fail "the panes did not start and end on the user's drives: $(cat -- "$userdir/Korvo32.ini")"
 [[ $(cat -- "$userdir/Korvo32.dat") == $'TXT\r\nC:\\usr\\bin\\true\r' ]] || e2e_fail "the user's Korvo32.dat was replaced"
@@ -95,8 +116,10 @@ ops_exit
 # ---- 3. the user's directory on no drive ----------------------------------------
 printf 'C: %s\n' "$E2E_DIR/C" >"$userdir/Korvo32.drv"
 launch
-ops_answer "Korvo32" 1 no-drive.png
-e2e_wait_exit 10 || e2e_fail "the program did not end after saying its directory is on no drive"
+# No splash and no main window: the box alone, titled with the program's name.
+box=$(e2e_wait_window "Korvo32" 30) || e2e_fail "no box said that the directory is on no drive"
+e2e_screenshot no-drive.png
+close_and_wait "$box"
 [[ $E2E_EXIT == 2 ]] || e2e_fail "the program ended with status $E2E_EXIT, not 2"
 grep -qF "The settings directory $userdir lies on no drive of the drive table" "$E2E_DIR/program.log" ||
   e2e_fail "the program did not name its directory: $(cat -- "$E2E_DIR/program.log")"
