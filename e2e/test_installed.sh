@@ -60,10 +60,19 @@ launch() {
 }
 
 # The splash first; Enter on it shows the main window, whose id is left in MAIN.
+# A key sent before the splash holds the focus is lost, so Enter is typed
+# into it until it is gone; once it is, focusing it fails and no key goes
+# anywhere else.
+splash_gone() { ! xdotool search --onlyvisible --name '^About$' 2>/dev/null | grep -qx "$1"; }
+enter_splash() {
+  splash_gone "$1" && return 0
+  xdotool windowfocus --sync "$1" key Return 2>/dev/null || true
+  e2e_poll 2 splash_gone "$1"
+}
 show_main() {
   local about
   about=$(e2e_wait_window "About" 30) || e2e_fail "the splash did not appear"
-  e2e_key "$about" Return
+  e2e_poll 30 enter_splash "$about" || e2e_fail "Enter did not close the splash"
   MAIN=$(e2e_wait_window "Korvo32" 30) || e2e_fail "the main window did not appear"
   e2e_running || e2e_fail "the program ended during start-up"
 }
