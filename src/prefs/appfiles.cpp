@@ -7,11 +7,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <limits>
 #include <vector>
 
+#include "platform/wholefile.h"
 #include "prefs/associations.h"
-#include "prefs/wholefile.h"
 
 namespace k32::appfiles {
 
@@ -69,7 +68,7 @@ Status seed(const std::string& from, const std::string& to) {
     // Anything already there under that name is the user's, even a dangling link.
     if (::lstat(to.c_str(), &st) == 0) return Status::success();
     if (errno != ENOENT) return Error::fromErrno(errno);
-    auto contents = wholefile::read(from, std::numeric_limits<std::size_t>::max());
+    auto contents = wholefile::read(from, associations::kMaxFileBytes);
     if (!contents) {
         // No default shipped: the program runs without associations, as it
         // would with a deleted file.
@@ -78,7 +77,7 @@ Status seed(const std::string& from, const std::string& to) {
     }
     // Through a temporary file and a rename: an interrupted copy never leaves
     // half a list that would then never be replaced.
-    return wholefile::replace(to, contents.value().bytes);
+    return wholefile::replace(to, contents.value().bytes).status;
 }
 
 }  // namespace
