@@ -1,5 +1,6 @@
 #pragma once
-// A main window with the file commands bound, over the temporary drive tree
+// A main window with the file commands bound to its buttons as the program
+// binds them, over the temporary drive tree
 // of MainWindowTest, plus what the command tests keep needing: setting the
 // query switches, looking at a pane's lists, and stub programs that record
 // how they were started.
@@ -25,6 +26,7 @@
 #include "ops/filecommands.h"
 #include "platform/result.h"
 #include "support/mainwinfixture.h"
+#include "tools/wiring.h"
 
 namespace k32::test {
 
@@ -33,7 +35,8 @@ inline std::string reason(int err) { return Error::fromErrno(err).reason; }
 class OpsTest : public MainWindowTest {
 protected:
     ~OpsTest() override {
-        ops.reset();  // unbinds from the window before it goes
+        bound.clear();  // the buttons lose their handlers before the commands go
+        ops.reset();
         if (savedPath_) ::setenv("PATH", savedPath_->c_str(), 1);
     }
 
@@ -41,6 +44,7 @@ protected:
     // and the right pane on `right`, every query switch off, and binds the
     // file commands.
     void startIn(const std::string& left, const std::string& right) {
+        bound.clear();
         ops.reset();
         win.reset();
         IniFields f = iniFields();
@@ -49,6 +53,7 @@ protected:
         writeSettings(f);
         start();
         ops = std::make_unique<FileCommands>(*win);
+        bound = wiring::bindFileCommands(*win, *ops);
     }
 
     // PrefQuery and PrefQueryAll; the commands' own switches are set directly.
@@ -152,6 +157,8 @@ protected:
     }
 
     std::unique_ptr<FileCommands> ops;
+    // The buttons' handlers, bound as the program binds them.
+    Bindings bound;
 
 private:
     std::optional<std::string> savedPath_;

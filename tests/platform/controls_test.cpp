@@ -22,6 +22,7 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/filesys.h"
 #include "support/drivetree.h"
+#include "support/scriptedui.h"
 
 namespace k32 {
 namespace {
@@ -750,9 +751,10 @@ struct FormLog : FormObserver {
 
 TEST(Form, LoadRunsFormLoadOnceAndCloseUnloads) {
     CountingForm form;
+    test::ScriptedUi ui;
     EXPECT_FALSE(form.loaded());
-    form.load();
-    form.load();
+    form.load(ui);
+    form.load(ui);
     EXPECT_TRUE(form.loaded());
     EXPECT_EQ(form.loads, 1);
 
