@@ -20,10 +20,10 @@ protected:
         tree.mkdir("C:\\WORK\\SUB2");
         tree.mkdir("C:\\EMPTY");
         tree.mkdir("D:\\BAK");
-        IniFields f = iniFields();
-        f[20] = quoted("C:\\WORK");
-        f[21] = quoted("D:\\BAK");
-        writeSettings(f);
+        Prefs settings = plainSettings();
+        settings.LastDir1 = "C:\\WORK";
+        settings.LastDir2 = "D:\\BAK";
+        writeSettings(settings);
     }
     void setSummaries(int selecting, int changing) {
         prefs.PrefSelectingFiles = int16_t(selecting);

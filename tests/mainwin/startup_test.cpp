@@ -91,24 +91,24 @@ TEST_F(StartupTest, PatternsAreInPlaceBeforeTheSettingsAreRead) {
 }
 
 TEST_F(StartupTest, StartupDirChoosesRootOrLastDirectory) {
+    // An empty field reads as 0: the settings file's own tests (EmptyIntegerFieldsAreZero).
     struct Case {
-        const char* startupDir;
+        int16_t startupDir;
         const char* left;
         const char* right;
     };
     const Case cases[] = {
-        {"0", "C:\\", "D:\\"},
-        {"1", "C:\\WORK\\SUB", "D:\\BAK"},
-        {"", "C:\\", "D:\\"},  // empty is 0
-        {"2", "C:\\WORK\\SUB", "D:\\BAK"},
+        {0, "C:\\", "D:\\"},
+        {1, "C:\\WORK\\SUB", "D:\\BAK"},
+        {2, "C:\\WORK\\SUB", "D:\\BAK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.startupDir);
-        IniFields f = iniFields();
-        f[5] = c.startupDir;
-        f[20] = quoted("C:\\WORK\\SUB");
-        f[21] = quoted("D:\\BAK");
-        writeSettings(f);
+        Prefs settings = plainSettings();
+        settings.PrefStartupDir = c.startupDir;
+        settings.LastDir1 = "C:\\WORK\\SUB";
+        settings.LastDir2 = "D:\\BAK";
+        writeSettings(settings);
         win.reset();
         start();
         EXPECT_EQ(win->Dir1.path(), c.left);
@@ -119,10 +119,10 @@ TEST_F(StartupTest, StartupDirChoosesRootOrLastDirectory) {
 }
 
 TEST_F(StartupTest, DrivesAreSetBeforeDirectories) {
-    IniFields f = iniFields();
-    f[20] = quoted("D:\\BAK");
-    f[21] = quoted("C:\\WORK");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.LastDir1 = "D:\\BAK";
+    settings.LastDir2 = "C:\\WORK";
+    writeSettings(settings);
     build("C:\\WORK");
     std::vector<std::string> events;
     auto wrap = [&events](std::function<void()>& handler, std::function<std::string()> what) {
@@ -155,9 +155,9 @@ TEST_F(StartupTest, SavedPlacesThatAreGoneFallBackQuietly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
-        IniFields f = iniFields();
-        f[20] = quoted(c.saved);
-        writeSettings(f);
+        Prefs settings = plainSettings();
+        settings.LastDir1 = c.saved;
+        writeSettings(settings);
         win.reset();
         start("C:\\WORK");
         EXPECT_EQ(win->Dir1.path(), c.opened);
@@ -165,7 +165,7 @@ TEST_F(StartupTest, SavedPlacesThatAreGoneFallBackQuietly) {
 }
 
 TEST_F(StartupTest, ExitAndCloseWriteThePanesDirectoriesAsTheLastTwoFields) {
-    writeSettings(iniFields());
+    writeSettings(plainSettings());
     start();
     ASSERT_TRUE(win->Dir1.setPath("C:\\WORK\\SUB"));
     ASSERT_TRUE(win->Dir2.setPath("D:\\BAK"));
@@ -178,7 +178,7 @@ TEST_F(StartupTest, ExitAndCloseWriteThePanesDirectoriesAsTheLastTwoFields) {
 }
 
 TEST_F(StartupTest, NextStartShowsThePanesWhereTheyWereLeft) {
-    writeSettings(iniFields());
+    writeSettings(plainSettings());
     start();
     ASSERT_TRUE(win->Dir1.setPath("C:\\WORK\\SUB"));
     ASSERT_TRUE(win->Dir2.setPath("D:\\BAK"));
@@ -191,7 +191,7 @@ TEST_F(StartupTest, NextStartShowsThePanesWhereTheyWereLeft) {
 }
 
 TEST_F(StartupTest, AFailedSettingsWriteIsReportedBeforeTheEnd) {
-    writeSettings(iniFields());
+    writeSettings(plainSettings());
     start();
     if (!tree.setImmutable("C:\\APP", true)) GTEST_SKIP() << "cannot make a directory immutable here";
     ui.expectMsgBox(std::string("The settings could not be saved to C:\\APP\\Korvo32.ini") + "\r" +
@@ -203,10 +203,10 @@ TEST_F(StartupTest, AFailedSettingsWriteIsReportedBeforeTheEnd) {
 }
 
 TEST_F(StartupTest, AMusicPlayerThatCannotStartIsReportedOnce) {
-    IniFields f = iniFields();
-    f[17] = "1";
-    f[18] = quoted("C:\\MUSIC\\A SONG.MID");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefBackgroundMusic = 1;
+    settings.PrefMusicFile = "C:\\MUSIC\\A SONG.MID";
+    writeSettings(settings);
     build();
     launcher->setAliasCandidates("mplayer.exe", {"korvo32-no-such-player"});
     auto plan = launcher->plan("mplayer.exe /play C:\\MUSIC\\A SONG.MID");
@@ -227,10 +227,10 @@ TEST_F(StartupTest, TheMusicFileReachesThePlayerAsOneArgumentEachTime) {
     const std::string savedPath = oldPath ? oldPath : "";
     setenv("PATH", (tree.hostPath("C:\\BIN") + ":" + savedPath).c_str(), 1);
 
-    IniFields f = iniFields();
-    f[17] = "1";
-    f[18] = quoted("C:\\MUSIC\\A SONG.MID");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefBackgroundMusic = 1;
+    settings.PrefMusicFile = "C:\\MUSIC\\A SONG.MID";
+    writeSettings(settings);
     build();
     launcher->setAliasCandidates("mplayer.exe", {"k32-player"});
     ui.load(*win);

@@ -47,10 +47,10 @@ protected:
         bound.clear();
         ops.reset();
         win.reset();
-        IniFields f = iniFields();
-        f[20] = quoted(left);
-        f[21] = quoted(right);
-        writeSettings(f);
+        Prefs settings = plainSettings();
+        settings.LastDir1 = left;
+        settings.LastDir2 = right;
+        writeSettings(settings);
         start();
         ops = std::make_unique<FileCommands>(*win);
         bound = wiring::bindFileCommands(*win, *ops);
