@@ -6,9 +6,9 @@
 #   echo "D: $E2E_DIR/D" >> "$E2E_DIR/Korvo32.drv"   # optional: more drives, ...
 #   e2e_write_settings PrefQuery=1 'LastDir1=C:\WORK'   # optional: a Korvo32.ini
 #   e2e_launch                    # starts E2E_PROG in the background, pid in E2E_PID
-#   win=$(e2e_wait_window "About" 20)
-#   e2e_key "$win" Return
-#   e2e_click "$win" 120 40
+#   e2e_dismiss_splash 20         # Enter on the splash; the main window's id in E2E_MAIN
+#   e2e_key "$E2E_MAIN" F11
+#   e2e_click "$E2E_MAIN" 120 40
 #   e2e_answer "Copy" 3 Return    # three boxes titled "Copy", each answered with OK
 #   e2e_screenshot about.png      # under E2E_OUT/<test name>/
 #   [[ -f "$E2E_C/NOTES.TXT" ]] || e2e_fail "NOTES.TXT was not copied"
@@ -32,6 +32,7 @@ E2E_PID=
 E2E_EXIT=
 E2E_XVFB_PID=
 E2E_DISPLAY=
+E2E_MAIN=
 # Writes settings files from named items (e2e/settings.cpp); ctest names the
 # one it built, a run by hand finds it in the build beside the binary.
 E2E_SETTINGS=${E2E_SETTINGS:-$(dirname -- "${1:-build/korvo32}")/tests/e2e_settings}
@@ -207,6 +208,26 @@ e2e_expect_settings() {
   [[ -f $file ]] || e2e_fail "no Korvo32.ini was written"
   want=$(e2e_settings_text "$@") || e2e_fail "cannot make the expected settings: $*"
   cmp -s -- "$file" <(e2e_settings_text "$@") || e2e_fail "Korvo32.ini holds: $(cat -v -- "$file"), not: $want"
+}
+
+# Waits up to TIMEOUT seconds for the splash, answers it with Enter and leaves
+# the id of the main window it gives way to in E2E_MAIN. On a loaded machine
+# a key typed into a window that has only just been mapped can be lost (as a
+# close request can, see test_mainwin.sh), so Enter is typed again while the
+# splash is up and the main window is not; a second Enter that does arrive
+# only shows the main window again, as OK on the splash does.
+e2e_dismiss_splash() {
+  local timeout=${1:-30} about tries
+  about=$(e2e_wait_window "About" "$timeout") || e2e_fail "the splash did not appear"
+  for ((tries = 0; tries < timeout; tries += 2)); do
+    if ! e2e_window_gone "$about" "About"; then e2e_key "$about" Return 2>/dev/null || true; fi
+    if e2e_poll 2 e2e_find_window "$(e2e_title_re "Korvo32")" >/dev/null; then
+      E2E_MAIN=$(e2e_find_window "$(e2e_title_re "Korvo32")")
+      e2e_running || e2e_fail "the program ended during start-up"
+      return 0
+    fi
+  done
+  e2e_fail "Enter on the splash did not show the main window"
 }
 
 # True once WINDOW is no visible window titled TITLE.

@@ -2,7 +2,7 @@
 # client area in pixels, mouse selection in a pane's file list and the centre
 # column's buttons at their layout positions (boxes: e2e_answer of lib.sh).
 #
-#   ops_show_main                 # splash (if any) answered; OPS_MAIN, OPS_SCALE, OPS_TOP set
+#   ops_show_main                 # splash answered; OPS_MAIN, OPS_SCALE, OPS_TOP set
 #   ops_select_all_files 0        # drag over the left file list, top row to bottom
 #   ops_press 4140 900            # the button whose top-left corner is at these twips
 
@@ -16,13 +16,9 @@ OPS_SCALE=1
 OPS_TOP=0
 
 ops_show_main() {
-  local about geo width height
-  # Once the splash exists it comes first; Enter on its OK shows the main window.
-  if about=$(e2e_wait_window "About" 5); then
-    e2e_key "$about" Return
-  fi
-  OPS_MAIN=$(e2e_wait_window "Korvo32" 20) || e2e_fail "the main window did not appear"
-  e2e_poll 5 e2e_running || e2e_fail "the program ended during start-up"
+  local geo width height
+  e2e_dismiss_splash 30
+  OPS_MAIN=$E2E_MAIN
   geo=$(xdotool getwindowgeometry --shell "$OPS_MAIN")
   width=$(sed -n 's/^WIDTH=//p' <<<"$geo")
   height=$(sed -n 's/^HEIGHT=//p' <<<"$geo")

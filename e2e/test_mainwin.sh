@@ -16,10 +16,8 @@ cd "$E2E_C"
 e2e_launch
 
 # The splash comes first; OK on it shows the main window.
-about=$(e2e_wait_window "About" 30) || e2e_fail "the splash did not appear"
-e2e_key "$about" Return
-main=$(e2e_wait_window "Korvo32" 30) || e2e_fail "the main window did not appear"
-e2e_running || e2e_fail "the program ended during start-up"
+e2e_dismiss_splash 30
+main=$E2E_MAIN
 e2e_screenshot main.png
 
 # A close request that arrives while the window is still being mapped can be

@@ -19,11 +19,10 @@ e2e_write_settings "${settings[@]}"
 cd "$E2E_C"
 e2e_launch
 
-about=$(e2e_wait_window "About" 20) || e2e_fail "the splash did not appear"
+e2e_wait_window "About" 20 >/dev/null || e2e_fail "the splash did not appear"
 e2e_screenshot splash.png
-e2e_key "$about" Return
-main=$(e2e_wait_window "Korvo32" 10) || e2e_fail "Enter on the splash did not show the main window"
-e2e_poll 5 e2e_running || e2e_fail "the program ended after the splash"
+e2e_dismiss_splash 20
+main=$E2E_MAIN
 # The settings were read at start-up; from here on only the program writes the file.
 rm -f -- "$E2E_DIR/Korvo32.ini"
 

@@ -7,7 +7,8 @@
 // the pane procedures (Info, Refresh, SelectionChanged) and the pane menus,
 // whose items press the buttons of their rows. It binds its own handlers to
 // its own controls; the commands behind the buttons, the File and Help menus
-// and the logo are connected by the program's wiring (tools/wiring.h).
+// and the logo are connected by Korvo32App, the program's one wiring point
+// (tools/app.h).
 
 #include <array>
 #include <string>

@@ -1,15 +1,14 @@
 #pragma once
-// The one place where commands are connected to the main window's buttons,
-// menu items and logo. A window binds only its own handlers to its own
-// controls; whatever lives outside the window (the file commands, the file
-// information command, the program's dialogs) is connected here, and each
-// connection is held by the Bindings returned, which clears the handlers
-// when it goes. Keep the Bindings no longer than the commands they call:
+// The centre column's wiring: which command each row of buttons runs. A
+// window binds only its own handlers to its own controls; the commands that
+// live outside it are connected by Korvo32App (tools/app.h), the program's one
+// wiring point, through these functions, which the command tests and the
+// benchmark use as well so that a button runs exactly what it runs in the
+// program. Each connection is held by the Bindings returned, which clears the
+// handlers when it goes; keep it no longer than the commands it calls:
 //
 //     FileCommands commands(win);
 //     Bindings bound = wiring::bindFileCommands(win, commands);  // goes first
-//
-// Korvo32App holds everything the program binds (tools/app.h).
 
 #include "platform/controls/connection.h"
 
