@@ -20,26 +20,27 @@ struct MenuRow {
     const char* caption;  // "-" for a separator
     const char* shortcut;
     bool enabled;
+    bool visible;
     void (Korvo32App::*command)();  // nullptr: the item does nothing
 };
 
 constexpr MenuRow kFileMenu[] = {
-    {"&Format Disk", "Ctrl+F", false, nullptr},  // nothing enables it
-    {"File &Search", "Ctrl+S", true, nullptr},   // the search dialog is not part of the program yet
-    {"Free &Drive Space", "Ctrl+D", true, &Korvo32App::showFreeSpace},
-    {"-", "", true, nullptr},
-    {"&Preferences", "Ctrl+P", true, nullptr},  // the preferences dialog is not part of the program yet
-    {"-", "", true, nullptr},
-    {"E&xit", "Ctrl+X", true, &Korvo32App::exitProgram},
+    {"&Format Disk", "Ctrl+F", false, true, nullptr},  // nothing enables it
+    {"File &Search", "Ctrl+S", true, true, nullptr},   // the search dialog is not part of the program yet
+    {"Free &Drive Space", "Ctrl+D", true, true, &Korvo32App::showFreeSpace},
+    {"-", "", true, true, nullptr},
+    {"&Preferences", "Ctrl+P", true, true, nullptr},  // the preferences dialog is not part of the program yet
+    {"-", "", true, true, nullptr},
+    {"E&xit", "Ctrl+X", true, true, &Korvo32App::exitProgram},
 };
 
 constexpr MenuRow kHelpMenu[] = {
-    {"&About", "Ctrl+A", true, &Korvo32App::showAbout},
+    {"&About", "Ctrl+A", true, true, &Korvo32App::showAbout},
 };
 
 template <size_t N>
 void addItems(Menu& menu, const MenuRow (&rows)[N]) {
-    for (const MenuRow& row : rows) menu.add(row.caption, row.shortcut, row.enabled);
+    for (const MenuRow& row : rows) menu.add(row.caption, row.shortcut, row.enabled, row.visible);
 }
 
 template <size_t N>
