@@ -1,6 +1,6 @@
 #include "tools/app.h"
 
-#include <iterator>
+#include <functional>
 
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
@@ -45,8 +45,8 @@ void addItems(Menu& menu, const MenuRow (&rows)[N]) {
 
 template <size_t N>
 void runItem(Korvo32App& app, const MenuRow (&rows)[N], int index) {
-    if (index < 0 || index >= int(N) || !rows[index].command) return;
-    (app.*rows[index].command)();
+    if (index < 0 || index >= int(N)) return;
+    if (const auto command = rows[size_t(index)].command) std::invoke(command, app);
 }
 
 }  // namespace
