@@ -17,7 +17,7 @@ public:
     void setTransparent(bool t) { transparent_ = t; notify(Prop::Appearance); }
 
     std::function<void()> onClick;
-    void click() { if (onClick) onClick(); }
+    void click() { fire(onClick); }
 
 private:
     Alignment alignment_ = Alignment::Left;
