@@ -17,6 +17,9 @@ void FileInfoCommand::cmdFileInfo_Click(int index) {
     Pane& pane = main_.pane(index);
     Services& services = main_.services();
     Prefs& prefs = main_.prefs();
+    // As every file command: the files the pane shows as selected, whatever
+    // the keyboard did since the selection list was last rebuilt.
+    main_.SelectionChanged(index);
     // The series has no way out: each file's dialog follows whatever closed the one before.
     const int n = pane.ListSelected.listCount();
     for (int i = 0; i < n; ++i) {

@@ -66,6 +66,77 @@ TEST_F(FrameTest, WithoutACurrentEntryEveryFileCommandSaysSoAndDoesNothingElse) 
     }
 }
 
+TEST_F(FrameTest, EveryFileCommandActsOnWhatThePaneShowsSelectedAfterAKeyboardSelection) {
+    launcher->setAliasCandidates("notepad.exe", {"k32-notepad"});
+    stubOnPath("k32-notepad");
+    const std::string bHost = tree.hostPath("C:\\WORK\\b.txt");
+    struct Case {
+        const char* name;
+        Press press;
+        std::function<void()> expectBoxes;
+        std::function<void()> check;  // acted on b.txt, left A.TXT
+    };
+    const std::vector<Case> cases = {
+        {"copy", &FileCommands::cmdCopy_Click, [] {},
+         [&] { EXPECT_EQ(namesIn("D:\\BAK"), (std::vector<std::string>{"Z.TXT", "b.txt"})); }},
+        {"move", &FileCommands::cmdMove_Click, [] {},
+         [&] {
+             EXPECT_EQ(namesIn("D:\\BAK"), (std::vector<std::string>{"Z.TXT", "b.txt"}));
+             EXPECT_TRUE(tree.exists("C:\\WORK\\A.TXT"));
+         }},
+        {"delete", &FileCommands::cmdDelete_Click, [] {},
+         [&] { EXPECT_EQ(namesIn("C:\\WORK"), (std::vector<std::string>{"A.TXT", "C.DOC", "SUB"})); }},
+        {"rename", &FileCommands::cmdRename_Click,
+         [&] { ui.expectInputBox("Rename: B.TXT\rTo: ", "Rename file", ""); }, [] {}},
+        {"run", &FileCommands::cmdRun_Click, [] {},
+         [&] {
+             EXPECT_EQ(recorded(), (std::vector<std::vector<std::string>>{{tree.hostPath("C:\\BIN\\NOP.EXE"), bHost}}));
+         }},
+        {"view", &FileCommands::cmdView_Click, [] {},
+         [&] {
+             const auto r = recorded();
+             ASSERT_EQ(r.size(), 1u);
+             EXPECT_EQ(r[0].back(), bHost);
+         }},
+    };
+    auto restore = [&] {
+        std::error_code ec;
+        for (const char* n : {"A.TXT", "b.txt"}) {
+            std::filesystem::remove(tree.hostPath(std::string("D:\\BAK\\") + n), ec);
+            if (!tree.exists(std::string("C:\\WORK\\") + n)) tree.writeFile(std::string("C:\\WORK\\") + n, "x");
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        win->Refresh1();
+        win->Refresh2();
+        selectFiles(*win, 0, {"A.TXT"});
+        const std::string summary = win->LblDirInfo1.caption();
+        markFiles(*win, 0, {"b.txt"});
+        // Between commands the selection list lags behind the keyboard, and the summary with it.
+        ASSERT_EQ(win->List1Selected.items(), std::vector<std::string>{"A.TXT"});
+        EXPECT_EQ(win->LblDirInfo1.caption(), summary);
+        c.expectBoxes();
+        ((*ops).*c.press)(0);
+        ui.verifyAllShown();
+        c.check();
+        restore();
+    }
+}
+
+TEST_F(FrameTest, NoCurrentEntryLeavesALaggingSelectionListAndTheSummaryAlone) {
+    selectFiles(*win, 0, {"A.TXT"});
+    const std::string summary = win->LblDirInfo1.caption();
+    markFiles(*win, 0, {"b.txt"});
+    win->File1.setListIndex(-1);
+    ui.expectMsgBox("No file selected", MbOkOnly, "Error");
+    win->cmdDelete[0].click();
+    ui.verifyAllShown();
+    EXPECT_EQ(win->List1Selected.items(), std::vector<std::string>{"A.TXT"});
+    EXPECT_EQ(win->LblDirInfo1.caption(), summary);
+    EXPECT_EQ(namesIn("C:\\WORK"), (std::vector<std::string>{"A.TXT", "C.DOC", "SUB", "b.txt"}));
+}
+
 TEST_F(FrameTest, AnEmptySelectionOnlyReReadsThePaneTheCommandNames) {
     struct Case {
         FileCommand command;

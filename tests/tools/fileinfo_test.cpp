@@ -264,6 +264,23 @@ TEST_F(FileInfoTest, NothingSelectedOrAnotherIndexShowsNothing) {
     EXPECT_FALSE(slot().live());
 }
 
+TEST_F(FileInfoTest, ShowsWhatThePaneShowsSelectedAfterAKeyboardSelection) {
+    for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) tree.writeFile(std::string("C:\\W\\") + n, n);
+    startIn("C:\\W");
+    selectFiles(main(), 0, {"A.TXT"});
+    markFiles(main(), 0, {"B.TXT", "C.TXT"});
+    ASSERT_EQ(main().List1Selected.items(), std::vector<std::string>{"A.TXT"});
+    std::vector<std::string> shown;
+    onDialog([&](FrmFileInfo& d) {
+        shown.push_back(d.LblFilenametxt.caption());
+        d.cmdCancel.click();
+    });
+    main().cmdFileInfo[0].click();
+    EXPECT_EQ(shown, (std::vector<std::string>{"B.TXT", "C.TXT"}));
+    EXPECT_EQ(main().List1Selected.items(), (std::vector<std::string>{"B.TXT", "C.TXT"}));
+    EXPECT_EQ(main().LblDirInfo1.caption(), " 0 kb selected in 2 files");
+}
+
 TEST_F(FileInfoTest, AFileGoneSinceSelectedIsReportedAndTheSeriesGoesOn) {
     for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) tree.writeFile(std::string("C:\\W\\") + n, n);
     startIn("C:\\W");
