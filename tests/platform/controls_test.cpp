@@ -289,7 +289,7 @@ TEST(ListBox, AddInsertAndRemoveKeepTheHighlightOnTheSameRow) {
     }
 }
 
-TEST(ListBox, SetListIndexClicksOnlyOnAChange) {
+TEST(ListBox, SetListIndexClicksOnlyOnAChangeAndTheUsersClickAlways) {
     Form form("frmTest", "Test", 3000, 2000);
     ListBox list(form, "ListExt");
     for (const char* t : {"A", "B", "C"}) list.addItem(t);
@@ -299,11 +299,12 @@ TEST(ListBox, SetListIndexClicksOnlyOnAChange) {
     list.setListIndex(1);
     list.setListIndex(1);
     list.userClick(2);
-    list.userClick(2);
+    list.userClick(2);      // the row already highlighted: still a click
+    list.setListIndex(2);   // from code, no change: none
     list.setListIndex(3);   // past the end: refused
     list.setListIndex(-2);  // refused
     list.setListIndex(-1);
-    EXPECT_EQ(seen, (std::vector<int>{1, 2, -1}));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 2, -1}));
     EXPECT_EQ(list.listIndex(), -1);
 }
 

@@ -466,11 +466,31 @@ TEST_F(RendererTest, ListBoxFollowsInsertsAndRemovalsAndForwardsClicks) {
     QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rowCentre(lst, 2));
     EXPECT_EQ(form->lstNames.listIndex(), 2);
     doubleClick(lst->viewport(), rowCentre(lst, 2));
-    EXPECT_EQ(takeLog(), (Log{"lstNames_Click", "lstNames_DblClick"}));
+    // The double click's first press, on the row the click highlighted, is a click of its own.
+    EXPECT_EQ(takeLog(), (Log{"lstNames_Click", "lstNames_Click", "lstNames_DblClick"}));
     form->lstNames.setListIndex(0);
     EXPECT_EQ(lst->currentIndex().row(), 0);
     form->lstNames.clear();
     EXPECT_EQ(m->rowCount(), 0);
+}
+
+// The view itself reports a click only when the highlight moves; the model
+// hears every one, so a click on the open directory can show its summary again.
+TEST_F(RendererTest, AClickOnTheRowAlreadyHighlightedStillReachesTheModel) {
+    showActive();
+    auto* dir = widget<QListView>("Dir1");
+    auto* lst = widget<QListView>("lstNames");
+    ASSERT_EQ(dir->currentIndex().row(), 1);  // the open directory, C:\WORK
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, rowCentre(dir, 1));
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, rowCentre(dir, 3));
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, rowCentre(dir, 3));
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rowCentre(lst, 1));
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rowCentre(lst, 1));
+    // A button other than the left one is no click.
+    QTest::mouseClick(lst->viewport(), Qt::RightButton, {}, rowCentre(lst, 1));
+    EXPECT_EQ(takeLog(),
+              (Log{"Dir1_Click -1", "Dir1_Click 1", "Dir1_Click 1", "lstNames_Click", "lstNames_Click"}));
+    EXPECT_EQ(form->Dir1.path(), "C:\\WORK");
 }
 
 TEST_F(RendererTest, DirListShowsTheChainIndentedThenTheSubdirectories) {

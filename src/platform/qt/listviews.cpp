@@ -68,6 +68,7 @@ protected:
                              forward([&] { box().userClick(now.row()); });
                              if (control_) apply(Prop::ListIndex);
                          });
+        v_->onPressCurrent = [this](int row) { forward([&] { box().userClick(row); }); };
         QObject::connect(v_, &QAbstractItemView::doubleClicked, v_, [this](const QModelIndex& i) {
             if (!i.isValid()) return;
             forward([&] { box().userDoubleClick(i.row()); });
@@ -232,6 +233,9 @@ protected:
                              forward([&] { dir().userClick(i); });
                              if (control_) apply(Prop::ListIndex);
                          });
+        v_->onPressCurrent = [this](int row) {
+            if (control_) forward([&] { dir().userClick(row - dir().depth()); });
+        };
         QObject::connect(v_, &QAbstractItemView::doubleClicked, v_, [this](const QModelIndex& i) {
             if (i.isValid() && control_) open(i.row() - dir().depth());
         });
