@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -304,7 +305,15 @@ void QtUi::setBusy(FormWindow& w, bool busy) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } else {
         w.unsetCursor();
-        if (busy_.erase(&w) && busy_.empty()) QGuiApplication::restoreOverrideCursor();
+        if (busy_.erase(&w) && busy_.empty()) {
+            QGuiApplication::restoreOverrideCursor();
+            // The processing above holds back the input that came meanwhile,
+            // to be handled after the work, as typed; but the event loop is
+            // not told of held-back input and would sleep on it until the
+            // window system sends something else (a key typed on the splash
+            // during the main window's load waited for the mouse to move).
+            if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+        }
     }
 }
 
