@@ -30,7 +30,8 @@ void Form::move(int left, int top) {
 }
 
 void Form::centreOn(int screenWidth, int screenHeight) {
-    move(screenWidth / 2 - width_ / 2, screenHeight / 2 - height_ / 2);
+    const Chrome around = observer_ ? observer_->chrome(*this) : Chrome{};
+    move(screenWidth / 2 - (width_ + around.width) / 2, screenHeight / 2 - (height_ + around.height) / 2);
 }
 
 void Form::setMousePointer(MousePointer p) {

@@ -28,11 +28,20 @@ enum class MousePointer { Default, Hourglass };
 
 enum class FormProp { Caption, Position, Pointer, Visible };
 
+// Twips that a form's window adds around its client area.
+struct Chrome {
+    int width = 0;
+    int height = 0;
+};
+
 class FormObserver {
 public:
     virtual ~FormObserver() = default;
     virtual void formChanged(Form& form, FormProp what) = 0;
     virtual void formDestroyed(Form& form) = 0;
+    // What the form's window adds around the client area: its frame and menu
+    // bar. Nothing where the window services draw no window.
+    virtual Chrome chrome(const Form&) const { return {}; }
 };
 
 class Form {
@@ -52,7 +61,8 @@ public:
     int left() const { return left_; }
     int top() const { return top_; }
     void move(int left, int top);
-    // top = screen height / 2 - height / 2, left likewise.
+    // top = screen height / 2 - window height / 2, left likewise, for the
+    // whole window: the client area with the frame and menu bar around it.
     void centreOn(int screenWidth, int screenHeight);
 
     BorderStyle borderStyle() const { return border_; }

@@ -12,10 +12,12 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QWindow>
 #include <cstdio>
 
 #include "platform/controls/form.h"
@@ -225,6 +227,7 @@ void QtUi::show(Form& form) {
     FormWindow* w = ensureLoaded(form);
     if (!w) return;
     if (!w->isVisible()) w->setWindowModality(Qt::NonModal);
+    active_ = w;
     w->show();
     w->raise();
     w->activateWindow();
@@ -237,6 +240,7 @@ void QtUi::showModal(Form& form) {
     if (!w) return;
     if (w->isVisible()) w->hide();  // modality only changes while hidden
     w->setWindowModality(Qt::ApplicationModal);
+    active_ = w;
     w->show();
     w->raise();
     w->activateWindow();
@@ -276,6 +280,7 @@ void QtUi::drop(FormWindow* w, bool modelAlive) {
             break;
         }
     if (busy_.count(w)) setBusy(*w, false);
+    if (active_ == w) active_ = nullptr;
     w->detach(modelAlive);
     w->hide();
     // Inside one of its own handlers the window is still on the stack.
@@ -315,6 +320,25 @@ void QtUi::setBusy(FormWindow& w, bool busy) {
             if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
         }
     }
+}
+
+void QtUi::activated(FormWindow& w) {
+    // Showing a form runs its activation already, and a message box, an
+    // input box or another program holding the focus for a while is no move
+    // to another window in the forms' terms: only a change between forms is.
+    if (&w == active_) return;
+    active_ = &w;
+    Form* form = w.form();
+    if (form) w.dispatch([&] { form->activate(); });
+}
+
+QMargins QtUi::frameOf(const FormWindow& w) const {
+    if (w.isVisible() && w.windowHandle()) return w.windowHandle()->frameMargins();
+    // A window that was never shown has no frame yet: the one the window
+    // system gave another of ours that is up is the best guess.
+    for (const auto& [form, win] : windows_)
+        if (win != &w && win->isVisible() && win->windowHandle()) return win->windowHandle()->frameMargins();
+    return {};
 }
 
 QWidget* QtUi::window(const Form& form) const {

@@ -12,6 +12,7 @@
 #include "platform/qt/scale.h"
 #include "platform/ui.h"
 
+class QMargins;
 class QWidget;
 
 namespace k32 {
@@ -63,6 +64,10 @@ public:
     void setBusy(qt::FormWindow& window, bool busy);
     // The window dialogs are centred on: the active one of ours.
     QWidget* dialogParent() const;
+    // The window system made `window` the active window.
+    void activated(qt::FormWindow& window);
+    // The frame the window system puts around `window`, as near as is known.
+    QMargins frameOf(const qt::FormWindow& window) const;
 
 private:
     qt::FormWindow* ensureLoaded(Form& form);
@@ -72,6 +77,9 @@ private:
     qt::Scale scale_;
     std::map<const Form*, qt::FormWindow*> windows_;
     std::set<const qt::FormWindow*> busy_;
+    // The form window that is active in the forms' terms: the last one shown
+    // or activated. Boxes and other programs taking the focus leave it.
+    qt::FormWindow* active_ = nullptr;
     std::unique_ptr<qt::EventHub> hub_;
     bool running_ = false;
 };
