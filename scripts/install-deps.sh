@@ -16,6 +16,7 @@ packages=(
   fonts-dejavu-core
   xdg-utils            # xdg-open: the default associations and the viewers' last resort
   fonts-dejavu-extra   # the condensed face for captions that do not fit
+  fonts-symbola        # the pictures of control characters in names (U+2400 on), which DejaVu lacks
   attr                 # setfattr / getfattr, used by the attribute tests
   e2fsprogs            # chattr, used by the permission tests
   desktop-file-utils   # desktop-file-validate and appstreamcli validate: the install test

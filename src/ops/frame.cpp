@@ -5,6 +5,7 @@
 
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
@@ -67,7 +68,8 @@ bool FileCommands::confirmed(int16_t ownSwitch, const std::string& title, const 
 }
 
 void FileCommands::reportFailure(const std::string& title, const std::string& what, const Error& error) {
-    win_.services().ui.msgBox(what + "\r" + error.reason, MbExclamation, title);
+    // A reason may quote a name or path: it is one line however it was built.
+    win_.services().ui.msgBox(what + "\r" + displayName(error.reason), MbExclamation, title);
 }
 
 namespace ops {

@@ -2,6 +2,7 @@
 
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
+#include "platform/displayname.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
 
@@ -26,7 +27,8 @@ void FileInfoCommand::cmdFileInfo_Click(int index) {
         commands_.SPathCheck(index, i);
         Result<FileFacts> facts = readFileFacts(services.fs, prefs.SourceFile);
         if (!facts) {
-            services.ui.msgBox("The file " + prefs.SourceFile + " cannot be read." + "\r" + facts.error().reason,
+            services.ui.msgBox("The file " + displayName(prefs.SourceFile) + " cannot be read." + "\r" +
+                                   displayName(facts.error().reason),
                                MbExclamation, "FileInfo");
             continue;
         }

@@ -168,5 +168,46 @@ TEST_F(MainWindowWidgets, AClickOnTheOpenDirectoryShowsItsSummaryAgain) {
     EXPECT_EQ(win->Dir1.path(), "C:\\WORK");
 }
 
+// Names holding a carriage return or line feed are shown on one row with the
+// character's picture, not as two lines that read as other names, and the
+// command acts on the name's own bytes.
+TEST_F(MainWindowWidgets, NamesWithControlCharactersAreShownOnOneRowAndActedOnAsTheyAre) {
+    for (const char* n : {"cr\rname.txt", "name.txt", "new\nline.txt", "line.txt", "tab\tname.txt"})
+        tree.writeFile(std::string("C:\\WORK\\") + n, "x");
+    tree.mkdir("C:\\WORK\\two\nlines");
+    win->Refresh1();
+    FileCommands commands(*win);
+    Bindings bound = wiring::bindFileCommands(*win, commands);
+    auto* view = widget<QAbstractItemView>("File1");
+    ASSERT_NE(view, nullptr);
+    auto row = [&](const std::string& shown) {
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, 0).data().toString().toStdString() == shown) return r;
+        return -1;
+    };
+    EXPECT_GE(row("cr\u240Dname.txt"), 0);
+    EXPECT_GE(row("tab\u2409name.txt"), 0);
+    const int newline = row("new\u240Aline.txt");
+    ASSERT_GE(newline, 0);
+    auto* dir = widget<QAbstractItemView>("Dir1");
+    bool dirShown = false;
+    for (int r = 0; r < dir->model()->rowCount(); ++r)
+        dirShown = dirShown || dir->model()->index(r, 0).data().toString().toStdString() == "two\u240Alines";
+    EXPECT_TRUE(dirShown);
+    QDir().mkpath("qt-out");
+    EXPECT_TRUE(top->grab().save("qt-out/mainwin-control-names.png"));
+
+    const QRect r = view->visualRect(view->model()->index(newline, 0));
+    EXPECT_LE(r.height(), view->visualRect(view->model()->index(0, 0)).height()) << "one line";
+    view->scrollTo(view->model()->index(newline, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(newline, 0)).center());
+    ASSERT_EQ(win->List1Selected.items(), std::vector<std::string>{"new\nline.txt"});
+    QTest::keyClick(view, Qt::Key_F3);
+    EXPECT_FALSE(tree.exists("C:\\WORK\\new\nline.txt"));
+    for (const char* n : {"cr\rname.txt", "name.txt", "line.txt", "tab\tname.txt"})
+        EXPECT_TRUE(tree.exists(std::string("C:\\WORK\\") + n)) << n;
+}
+
 }  // namespace
 }  // namespace k32::test

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
@@ -599,6 +600,30 @@ TEST_F(RendererTest, FileListClickShiftAndCtrlSelectInTheModel) {
     EXPECT_TRUE(takeLog().empty());
 }
 
+// Each row is one line: a name's control characters are shown as pictures,
+// while the model keeps the name's own bytes.
+TEST_F(RendererTest, ListRowsShowControlCharactersAsPictures) {
+    tree.writeFile("C:\\WORK\\cr\rname.txt", "x");
+    tree.mkdir("C:\\WORK\\new\nline");
+    ASSERT_TRUE(form->File1.refresh());
+    ASSERT_TRUE(form->Dir1.refresh());
+    showActive();
+    form->lstNames.addItem("tab\there");
+    auto shown = [](QListView* v) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < v->model()->rowCount(); ++r) rows.push_back(v->model()->index(r, 0).data().toString().toStdString());
+        return rows;
+    };
+    const auto files = shown(widget<QListView>("File1"));
+    EXPECT_NE(std::find(files.begin(), files.end(), "cr\u240Dname.txt"), files.end());
+    const auto dirs = shown(widget<QListView>("Dir1"));
+    EXPECT_NE(std::find(dirs.begin(), dirs.end(), "new\u240Aline"), dirs.end());
+    EXPECT_EQ(shown(widget<QListView>("lstNames")).back(), "tab\u2409here");
+    bool kept = false;
+    for (int i = 0; i < form->File1.listCount(); ++i) kept = kept || form->File1.list(i) == "cr\rname.txt";
+    EXPECT_TRUE(kept);
+}
+
 TEST_F(RendererTest, FileListModelChangesReachTheView) {
     showActive();
     auto* files = widget<QListView>("File1");
@@ -845,6 +870,20 @@ TEST(MessageBoxes, StylesGiveIconsButtonsAndLineBreaks) {
     }
     EXPECT_EQ(qt::lineBreaks("a\r\rb\r\nc"), "a\n\nb\nc");
     EXPECT_EQ(qt::makeMessageBox("x", 0, "Copy", nullptr)->windowTitle(), "Copy");
+}
+
+// A prompt's lines end at its carriage returns; any other control character,
+// such as a name's line feed or tab, is shown as its picture, as in a title.
+TEST(MessageBoxes, OnlyCarriageReturnsBreakLinesAndOtherControlsAreShownAsPictures) {
+    test::qtApp();
+    auto box = qt::makeMessageBox("Delete: A\tB\nC\x7F\r\rAre you sure?", 33, "ERROR: C:\\X\rY", nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Delete: A\u2409B\u240AC\u2421\n\nAre you sure?");
+    EXPECT_EQ(box->windowTitle().toStdString(), "ERROR: C:\\X\u240DY");
+    auto dlg = qt::makeInputBox("Rename: A\x1B" "B\rTo: ", "Rename\tfile", "", nullptr);
+    auto* prompt = dlg->findChild<QLabel*>("prompt");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->text().toStdString(), "Rename: A\u241BB\nTo: ");
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Rename\u2409file");
 }
 
 TEST_F(RendererTest, MessageAndInputBoxesAnswerAsTheUserLeavesThem) {

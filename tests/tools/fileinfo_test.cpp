@@ -297,6 +297,28 @@ TEST_F(FileInfoTest, AFileGoneSinceSelectedIsReportedAndTheSeriesGoesOn) {
     EXPECT_EQ(seen, (std::vector<std::string>{"A.TXT", "C.TXT"}));
 }
 
+TEST_F(FileInfoTest, ControlCharactersInTheNameAndDirectoryAreShownAsPictures) {
+    tree.writeFile("C:\\W\\x\ty\\new\nline.txt", "n");
+    tree.writeFile("C:\\W\\x\ty\\cr\rgone.txt", "g");
+    startIn("C:\\W");
+    ASSERT_TRUE(main().Dir1.setPath("C:\\W\\x\ty"));
+    selectFiles(main(), 0, {"cr\rgone.txt", "new\nline.txt"});
+    std::filesystem::remove(tree.hostPath("C:\\W\\x\ty\\cr\rgone.txt"));
+    fs->dropCaches();
+    std::vector<std::string> seen;
+    onDialog([&](FrmFileInfo& d) {
+        seen = {d.LblFilenametxt.caption(), d.LblLocationTxt.caption()};
+        d.cmdCancel.click();
+    });
+    ui.expectMsgBox("The file C:\\W\\x\u2409y\\CR\u240DGONE.TXT cannot be read.\rNo such file or directory",
+                    MbExclamation, "FileInfo");
+    main().cmdFileInfo[0].click();
+    ui.verifyAllShown();
+    EXPECT_EQ(seen, (std::vector<std::string>{"NEW\u240ALINE.TXT", "C:\\W\\x\u2409y\\"}));
+    // What the dialog works on is the file itself.
+    EXPECT_EQ(prefs.SourceFile, "C:\\W\\x\ty\\NEW\nLINE.TXT");
+}
+
 TEST_F(FileInfoTest, RefusedAttributesAreReportedAndTheFileKeepsItsOwn) {
     tree.writeFile("C:\\W\\.profile", "x");
     Prefs settings = plainSettings();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/control.h"
+#include "platform/displayname.h"
 #include "platform/ui.h"
 
 namespace k32 {
@@ -70,7 +71,8 @@ void Form::handlerFailed(std::exception_ptr error) {
         throw;
     } catch (const std::exception& e) {
         if (!ui_) throw;
-        ui_->msgBox(e.what(), MbCritical, kProgramTitle);
+        // The text may quote a path, and a path may hold a line break.
+        ui_->msgBox(displayName(e.what()), MbCritical, kProgramTitle);
     } catch (...) {
         if (!ui_) throw;
         ui_->msgBox("Unknown error", MbCritical, kProgramTitle);

@@ -42,7 +42,7 @@ protected:
         model_ = new RowsModel;
         model_->read = [this, count = std::move(count), text = std::move(text)](int row, int role) -> QVariant {
             if (role != Qt::DisplayRole || !control_ || row >= count()) return {};
-            return toQ(text(row));
+            return oneLine(text(row));
         };
         v_ = makeListWidget(parent, model_, 0, 0);
         return v_;
@@ -214,7 +214,7 @@ protected:
             if (row >= depth + d.listCount()) return {};
             switch (role) {
             case Qt::DisplayRole:
-                return toQ(d.entryName(row - depth));
+                return oneLine(d.entryName(row - depth));
             case Qt::DecorationRole:
                 return row < depth ? open_ : closed_;
             case LevelRole:
