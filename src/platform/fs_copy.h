@@ -1,6 +1,6 @@
 #pragma once
 // Copying file data safely: a new target is created exclusively, an existing
-// one is only ever replaced by a finished temporary file. Private to filesys.cpp.
+// one is only ever replaced by a finished temporary file. Private to the file services.
 
 #include <sys/stat.h>
 
@@ -24,10 +24,5 @@ Status checkReplaceable(const std::string& existing);
 
 // True when `host` is the file described by `st`.
 bool sameFile(const struct stat& st, const std::string& host);
-
-// rename(2) that fails with EEXIST rather than replace `to`; 0 or an errno.
-int renameNoReplace(const std::string& from, const std::string& to);
-// The same relative to directory descriptors (or AT_FDCWD).
-int renameNoReplace(int fromDir, const char* from, int toDir, const char* to);
 
 }  // namespace k32::fsdetail

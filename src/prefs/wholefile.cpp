@@ -5,33 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <utility>
+
+#include "platform/posix.h"
 
 namespace k32::wholefile {
 
 namespace {
 
-// Closes on every path out; the error of an explicit close() is the caller's.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
+using posix::Fd;
 
 std::string directoryOf(const std::string& hostFile) {
     auto slash = hostFile.rfind('/');
@@ -52,26 +35,14 @@ Status writeAll(int fd, std::string_view bytes) {
     return Status::success();
 }
 
-// Creates a fresh temporary file beside the target. O_EXCL keeps two writers
-// (or a stale file of a crashed run) from ever sharing one temporary file.
-Result<int> createTemporary(const std::string& hostFile, std::string& tmpPath) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tmpPath = hostFile + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) return Error::fromErrno(errno);
-    }
-    return Error::fromErrno(EEXIST);
-}
-
 }  // namespace
 
 Result<Contents> read(const std::string& hostFile, std::size_t maxBytes) {
     // O_NONBLOCK so a pipe put in place of the file cannot hang the program;
     // it changes nothing for a regular file.
-    Fd fd(::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return Error::fromErrno(errno);
+    Result<Fd> opened = posix::open(hostFile, O_RDONLY | O_NONBLOCK);
+    if (!opened) return opened.error();
+    const Fd fd = std::move(opened).value();
 
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0) return Error::fromErrno(errno);
@@ -103,10 +74,11 @@ Result<Contents> read(const std::string& hostFile, std::size_t maxBytes) {
 }
 
 Status replace(const std::string& hostFile, std::string_view bytes) {
-    std::string tmpPath;
-    auto created = createTemporary(hostFile, tmpPath);
+    // Beside the target, so that the rename stays on its file system.
+    auto created = posix::createTemporary(hostFile + ".tmp-", "", 0666);
     if (!created) return created.error();
-    Fd fd(created.value());
+    Fd fd = std::move(created.value().fd);
+    const std::string tmpPath = std::move(created.value().path);
 
     auto fail = [&](Error e) -> Status {
         ::unlink(tmpPath.c_str());
@@ -123,14 +95,13 @@ Status replace(const std::string& hostFile, std::string_view bytes) {
     // Without the fsync a crash after the rename could leave the new name on
     // an empty file on some file systems.
     if (::fsync(fd.get()) != 0) return fail(Error::fromErrno(errno));
-    if (::close(fd.release()) != 0) return fail(Error::fromErrno(errno));
-    if (::rename(tmpPath.c_str(), hostFile.c_str()) != 0) return fail(Error::fromErrno(errno));
+    if (Status closed = fd.close(); !closed) return fail(closed.error());
+    if (Status renamed = posix::rename(tmpPath, hostFile); !renamed) return fail(renamed.error());
 
     // Makes the rename itself durable. The file is already replaced by now, so
     // a directory that cannot be synced (some file systems refuse) is not a
     // failed save.
-    Fd dir(::open(directoryOf(hostFile).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) (void)::fsync(dir.get());
+    if (Result<Fd> dir = posix::openDir(directoryOf(hostFile))) (void)::fsync(dir.value().get());
     return Status::success();
 }
 

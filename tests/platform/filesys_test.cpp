@@ -50,6 +50,7 @@ struct stat statOf(const std::string& host) {
 class FileSystemTest : public testing::Test {
 protected:
     FileSystemTest() : fs(tree.table()) {}
+    explicit FileSystemTest(std::chrono::nanoseconds indexSlack) : fs(tree.table(), indexSlack) {}
 
     // Writes user.DOSATTRIB; false when the temporary file system refuses user attributes.
     bool setDosAttrib(std::string_view dosPath, std::string_view value) {
@@ -57,6 +58,17 @@ protected:
         if (setxattr(host.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) == 0) return true;
         EXPECT_EQ(errno, ENOTSUP) << host;
         return false;
+    }
+    // `count` empty files file0.txt, file1.txt ... in a new directory.
+    void makeFiles(std::string_view dosDir, int count) {
+        tree.mkdir(dosDir);
+        const std::string dir = tree.hostPath(dosDir);
+        for (int i = 0; i < count; ++i) {
+            const int fd =
+                open((dir + "/file" + std::to_string(i) + ".txt").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            close(fd);
+        }
     }
     std::string dosAttrib(std::string_view dosPath) {
         char buf[64];
@@ -189,22 +201,16 @@ TEST_F(FileSystemTest, OurOwnChangesAreSeenAtOnce) {
 }
 
 TEST_F(FileSystemTest, ManyFoldedLookupsInOneLargeDirectoryReadItOnce) {
-    constexpr int kFiles = 10000;
-    tree.mkdir("C:\\Big");
-    const std::string dir = tree.hostPath("C:\\Big");
-    for (int i = 0; i < kFiles; ++i) {
-        const std::string host = dir + "/file" + std::to_string(i) + ".txt";
-        const int fd = open(host.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        close(fd);
-    }
-    // Reading the directory for every look-up would take seconds here.
-    const auto start = std::chrono::steady_clock::now();
+    makeFiles("C:\\Big", 10000);
+    // Only an index older than the clock's slack is kept; the count must not
+    // depend on how fast the files above were made.
+    FileSystem trusting(tree.table(), std::chrono::nanoseconds(0));
     for (int i = 0; i < 2000; ++i) {
         const std::string upper = "FILE" + std::to_string(i * 5) + ".TXT";
-        ASSERT_EQ(fs.findName("C:\\BIG", upper).valueOr("?"), "file" + std::to_string(i * 5) + ".txt");
+        ASSERT_EQ(trusting.findName("C:\\BIG", upper).valueOr("?"), "file" + std::to_string(i * 5) + ".txt");
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    // The drive's root once, to find BIG as Big, and Big once for all the names.
+    EXPECT_EQ(trusting.indexReads(), 2u);
 }
 
 // The index follows our own changes instead of reading the directory again.
@@ -212,13 +218,9 @@ TEST_F(FileSystemTest, ManyFoldedLookupsInOneLargeDirectoryReadItOnce) {
 // come; these tests trust every index at once.
 class OwnChangesTest : public FileSystemTest {
 protected:
-    void SetUp() override { fsdetail::DirIndexCache::stampSlackNs = 0; }
-    void TearDown() override { fsdetail::DirIndexCache::stampSlackNs = saved_; }
+    OwnChangesTest() : FileSystemTest(std::chrono::nanoseconds(0)) {}
 
     std::string found(std::string_view dir, std::string_view name) { return fs.findName(dir, name).valueOr("?"); }
-
-private:
-    int64_t saved_ = fsdetail::DirIndexCache::stampSlackNs;
 };
 
 TEST_F(OwnChangesTest, FoldedLookupsAfterEachCommandSeeItsResult) {
@@ -227,6 +229,7 @@ TEST_F(OwnChangesTest, FoldedLookupsAfterEachCommandSeeItsResult) {
     tree.mkdir("C:\\E");
     ASSERT_EQ(found("C:\\D", "ALPHA.TXT"), "Alpha.txt");  // builds the indexes
     ASSERT_EQ(found("C:\\E", "ANY"), "");
+    const uint64_t built = fs.indexReads();
 
     ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\D\\gamma.txt"));
     EXPECT_EQ(found("C:\\D", "GAMMA.TXT"), "gamma.txt");
@@ -251,31 +254,26 @@ TEST_F(OwnChangesTest, FoldedLookupsAfterEachCommandSeeItsResult) {
     ASSERT_TRUE(fs.deleteFile("C:\\D\\N50"));
     for (int i = 0; i < 100; ++i) EXPECT_EQ(found("C:\\D", "N" + std::to_string(i)), i == 50 ? "" : "n" + std::to_string(i));
     EXPECT_EQ(found("C:\\D", "ALPHA.TXT"), "Alpha.txt");
+    EXPECT_EQ(fs.indexReads(), built) << "every command brought the indexes up to date itself";
 
     // A change from outside is still seen, through the directory's times.
     tree.writeFile("C:\\D\\Outside.txt");
     EXPECT_EQ(found("C:\\D", "OUTSIDE.TXT"), "Outside.txt");
+    EXPECT_EQ(fs.indexReads(), built + 1);
 }
 
 TEST_F(OwnChangesTest, ARunOfCommandsInALargeDirectoryDoesNotReadItEachTime) {
-    constexpr int kFiles = 10000;
-    tree.mkdir("C:\\Big");
-    const std::string dir = tree.hostPath("C:\\Big");
-    for (int i = 0; i < kFiles; ++i) {
-        const int fd = open((dir + "/file" + std::to_string(i) + ".txt").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        close(fd);
-    }
+    makeFiles("C:\\Big", 10000);
     ASSERT_EQ(found("C:\\BIG", "FILE0.TXT"), "file0.txt");
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t before = fs.indexReads();
     for (int i = 0; i < 1000; ++i) {
         const std::string n = std::to_string(i);
         // Upper-cased sources and new names both need the folded index.
         ASSERT_TRUE(fs.renameFile("C:\\BIG\\FILE" + n + ".TXT", "C:\\BIG\\Renamed" + n + ".txt"));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_EQ(found("C:\\BIG", "RENAMED999.TXT"), "Renamed999.txt");
     EXPECT_EQ(found("C:\\BIG", "FILE999.TXT"), "");
+    EXPECT_EQ(fs.indexReads(), before);
 }
 
 TEST_F(OwnChangesTest, ListingsOfAnIndexedDirectoryFollowOurChangesAndOutsideOnes) {

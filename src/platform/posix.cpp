@@ -1,0 +1,76 @@
+#include "platform/posix.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+namespace k32::posix {
+
+namespace {
+
+Status fromRc(int rc) { return rc == 0 ? Status::success() : Status(Error::fromErrno(errno)); }
+
+}  // namespace
+
+void Fd::reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+Status Fd::close() { return fromRc(::close(release())); }
+
+Result<Fd> open(const std::string& path, int flags, mode_t mode) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    if (fd < 0) return Error::fromErrno(errno);
+    return Fd(fd);
+}
+
+Result<Fd> openDir(const std::string& path) { return open(path, O_RDONLY | O_DIRECTORY); }
+
+Result<TempFile> createTemporary(std::string_view prefix, std::string_view suffix, mode_t mode) {
+    static std::atomic<unsigned> counter{0};
+    char middle[32];
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::snprintf(middle, sizeof middle, "%d-%u", int(::getpid()), counter++);
+        TempFile t;
+        t.path.reserve(prefix.size() + suffix.size() + 24);
+        t.path.append(prefix).append(middle).append(suffix);
+        const int fd = ::open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            t.fd = Fd(fd);
+            return t;
+        }
+        if (errno != EEXIST) return Error::fromErrno(errno);
+    }
+    return Error::fromErrno(EEXIST);
+}
+
+Status stat(const std::string& path, struct stat& st) { return fromRc(::stat(path.c_str(), &st)); }
+
+Status lstat(const std::string& path, struct stat& st) { return fromRc(::lstat(path.c_str(), &st)); }
+
+Status unlink(const std::string& path) { return fromRc(::unlink(path.c_str())); }
+
+Status rename(const std::string& from, const std::string& to) { return fromRc(::rename(from.c_str(), to.c_str())); }
+
+Status renameAt(int fromDir, const char* from, int toDir, const char* to) {
+    return fromRc(::renameat(fromDir, from, toDir, to));
+}
+
+Status mkdir(const std::string& path, mode_t mode) { return fromRc(::mkdir(path.c_str(), mode)); }
+
+Status chmod(const std::string& path, mode_t mode) { return fromRc(::chmod(path.c_str(), mode)); }
+
+Status renameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
+    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return Status::success();
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Error::fromErrno(errno);
+    // The file system takes no flags: look before leaping instead.
+    struct stat st {};
+    if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return Error::fromErrno(EEXIST);
+    return renameAt(fromDir, from, toDir, to);
+}
+
+}  // namespace k32::posix
