@@ -76,9 +76,6 @@ private:
     // the user agreed to replace an existing target.
     enum class Transfer { Copy, Move };
     void transfer(int Index, Transfer kind);
-    // Why an existing target may not be replaced at all, or success when the
-    // user may be asked.
-    Status replaceable(const std::string& destDir, const std::string& name);
 
     // Starts a command line; the "ERROR: " box with the title's file when it fails.
     bool start(const std::string& commandLine);

@@ -140,9 +140,11 @@ public:
                     MoveBy how = MoveBy::Rename);
     // The check copyFile and moveFile make of an existing target before they
     // replace it, for a caller that asks the user first: success when dst is
-    // missing or Replace::Allowed would replace it; otherwise the refusal
-    // either would come back with (the same file, an ambiguous name, a
-    // directory, a read-only file, a source that is a directory).
+    // missing or Replace::Allowed would replace it; otherwise the refusal both
+    // would come back with under Replace::Allowed (the same file, an ambiguous
+    // name, a directory, a read-only file, a source that is a directory). The
+    // source itself under another case counts as the same file, although a
+    // move there changes only the case.
     Status replaceable(std::string_view src, std::string_view dst) const;
     // Deletes exactly this file (never a pattern); refuses a read-only file.
     Status deleteFile(std::string_view dosPath);

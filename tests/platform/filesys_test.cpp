@@ -131,6 +131,59 @@ TEST_F(FileSystemTest, ResolveErrors) {
     EXPECT_TRUE(tree.exists("C:\\file.txt"));
 }
 
+TEST_F(FileSystemTest, ResolveGivesTheDiskSpellingKindAndMode) {
+    tree.writeFile("C:\\Work\\notes.txt", "n");
+    tree.writeFile("C:\\Work\\tool", "#!/bin/sh\n");
+    tree.mkdir("C:\\Work\\Sub\\Deeper");
+    tree.writeFile("C:\\Work\\a.txt");
+    tree.writeFile("C:\\Work\\A.TXT");
+    ASSERT_EQ(chmod(tree.hostPath("C:\\Work\\notes.txt").c_str(), 0640), 0);
+    ASSERT_EQ(chmod(tree.hostPath("C:\\Work\\tool").c_str(), 0750), 0);
+    ASSERT_EQ(chmod(tree.hostPath("C:\\Work\\Sub").c_str(), 0751), 0);
+    ASSERT_EQ(symlink("tool", tree.hostPath("C:\\Work\\toollink").c_str()), 0);
+    ASSERT_EQ(symlink("Sub", tree.hostPath("C:\\Work\\sublink").c_str()), 0);
+    ASSERT_EQ(symlink("gone", tree.hostPath("C:\\Work\\dangling").c_str()), 0);
+    ASSERT_EQ(mkfifo(tree.hostPath("C:\\Work\\fifo").c_str(), 0600), 0);
+    // The drive-letter root "/" of a drive over the whole host.
+    DriveTable whole({Drive{'Z', "/", "", "Z:\\"}});
+    FileSystem host(whole);
+    const struct {
+        const FileSystem* fs;
+        const char* typed;
+        const char* dosPath;
+        bool exists;
+        EntryKind kind;
+        unsigned mode;
+        bool executable;
+    } cases[] = {
+        {&fs, "c:\\WORK\\NOTES.TXT", "C:\\Work\\notes.txt", true, EntryKind::File, 0640, false},
+        {&fs, "C:\\work\\sub\\DEEPER\\..\\.", "C:\\Work\\Sub", true, EntryKind::Directory, 0751, false},
+        {&fs, "C:\\WORK\\TOOL", "C:\\Work\\tool", true, EntryKind::File, 0750, true},
+        {&fs, "C:\\WORK\\TOOLLINK", "C:\\Work\\toollink", true, EntryKind::File, 0750, true},
+        {&fs, "C:\\Work\\sublink", "C:\\Work\\sublink", true, EntryKind::Directory, 0751, false},
+        {&fs, "C:\\WORK\\DANGLING", "C:\\Work\\dangling", true, EntryKind::None, 0, false},
+        {&fs, "C:\\WORK\\FIFO", "C:\\Work\\fifo", true, EntryKind::Other, 0600, false},
+        {&fs, "C:\\WORK\\New.Txt", "C:\\Work\\New.Txt", false, EntryKind::None, 0, false},
+        {&fs, "C:\\WORK\\A.txt", "C:\\Work\\A.txt", true, EntryKind::None, 0, false},  // twins: no entry in particular
+        {&fs, "c:\\", "C:\\", true, EntryKind::Directory, statOf(tree.host('C')).st_mode & 07777, false},
+        {&host, "z:\\TMP", "Z:\\tmp", true, EntryKind::Directory, statOf("/tmp").st_mode & 07777, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Result<Resolved> r = c.fs->resolve(c.typed);
+        ASSERT_TRUE(r) << r.error().reason;
+        EXPECT_EQ(r.value().dosPath, c.dosPath);
+        EXPECT_EQ(r.value().exists, c.exists);
+        EXPECT_EQ(r.value().kind, c.kind);
+        EXPECT_EQ(r.value().mode, c.mode);
+        EXPECT_EQ(c.fs->isExecutable(c.typed), c.executable);
+    }
+    // Only an existing entry that names one entry in particular is resolved as existing.
+    EXPECT_EQ(fs.resolveExisting("C:\\WORK\\NEW.TXT").error().code, ENOENT);
+    EXPECT_EQ(fs.resolveExisting("C:\\WORK\\A.txt").error().code, ENOTUNIQ);
+    EXPECT_EQ(fs.resolveExisting("c:\\work\\sub").valueOr({}).dosPath, "C:\\Work\\Sub");
+}
+
 TEST_F(FileSystemTest, CaseTwinsExactWinsFoldedIsAmbiguous) {
     tree.writeFile("C:\\a.txt", "lower");
     tree.writeFile("C:\\A.TXT", "upper");
@@ -586,6 +639,61 @@ TEST_F(FileSystemTest, CopyOntoItselfIsRefused) {
     }
     EXPECT_EQ(tree.readFile("C:\\self.txt"), "keep me");
     EXPECT_EQ(hostNames(tree.host('C')), std::vector<std::string>{"self.txt"});
+}
+
+TEST_F(FileSystemTest, CopyAndMoveRefuseAnExistingTargetAsTheReplaceQuerySays) {
+    tree.writeFile("C:\\src.txt", "new");
+    tree.mkdir("D:\\free");
+    tree.writeFile("D:\\plain\\SRC.TXT", "old");
+    tree.writeFile("D:\\ro\\Src.Txt", "old");
+    tree.setReadOnly("D:\\ro\\Src.Txt", true);
+    tree.mkdir("D:\\dir\\src.txt");
+    tree.writeFile("D:\\twins\\SRC.TXT", "one");
+    tree.writeFile("D:\\twins\\Src.txt", "two");
+    tree.mkdir("D:\\hard");
+    ASSERT_EQ(link(tree.hostPath("C:\\src.txt").c_str(), tree.hostPath("D:\\hard\\SRC.TXT").c_str()), 0);
+    const struct {
+        const char* dst;
+        int never;     // what copy and move say under Replace::Never
+        int allowed;   // ... under Replace::Allowed, and what the query says (0: may go ahead)
+        const char* reason;
+    } cases[] = {
+        {"D:\\free\\src.txt", 0, 0, ""},
+        {"D:\\plain\\src.txt", EEXIST, 0, ""},
+        {"D:\\ro\\src.txt", EEXIST, EACCES, ""},
+        {"D:\\dir\\src.txt", EEXIST, EISDIR, ""},
+        {"D:\\twins\\src.txt", EEXIST, ENOTUNIQ, "ambiguous"},
+        {"D:\\hard\\src.txt", EINVAL, EINVAL, "same file"},
+        {"C:\\src.txt", EINVAL, EINVAL, "same file"},
+        {"D:\\", EISDIR, EISDIR, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dst);
+        const Status asked = fs.replaceable("C:\\SRC.TXT", c.dst);
+        EXPECT_EQ(asked ? 0 : asked.error().code, c.allowed) << (asked ? "" : asked.error().reason);
+        if (!asked) {
+            EXPECT_NE(asked.error().reason.find(c.reason), std::string::npos) << asked.error().reason;
+        }
+        for (Replace replace : {Replace::Never, Replace::Allowed}) {
+            const int want = replace == Replace::Never ? c.never : c.allowed;
+            if (want == 0) continue;  // would go ahead
+            SCOPED_TRACE(replace == Replace::Never ? "never" : "allowed");
+            const Status copied = fs.copyFile("C:\\SRC.TXT", c.dst, replace);
+            const Status moved = fs.moveFile("C:\\SRC.TXT", c.dst, replace);
+            EXPECT_EQ(copied ? 0 : copied.error().code, want);
+            EXPECT_EQ(moved ? 0 : moved.error().code, want);
+        }
+    }
+    EXPECT_EQ(tree.readFile("C:\\src.txt"), "new");
+    EXPECT_EQ(tree.readFile("D:\\plain\\SRC.TXT"), "old");
+    EXPECT_EQ(tree.readFile("D:\\ro\\Src.Txt"), "old");
+    EXPECT_EQ(tree.readFile("D:\\twins\\SRC.TXT"), "one");
+    EXPECT_EQ(tree.readFile("D:\\twins\\Src.txt"), "two");
+    EXPECT_TRUE(hostNames(tree.hostPath("D:\\free")).empty());
+
+    EXPECT_EQ(fs.replaceable("C:\\NONE.TXT", "D:\\plain\\src.txt").error().code, ENOENT);
+    tree.mkdir("C:\\folder");
+    EXPECT_EQ(fs.replaceable("C:\\FOLDER", "D:\\plain\\src.txt").error().code, EISDIR);
 }
 
 TEST_F(FileSystemTest, FailedCopyLeavesNoPartialTarget) {
