@@ -62,6 +62,12 @@ Resolved describe(const fsdetail::Resolver& resolver, Target t) {
     return r;
 }
 
+// True when `host` is the file described by `st`.
+bool sameFile(const struct stat& st, const std::string& host) {
+    struct stat other {};
+    return ::stat(host.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
+}
+
 // What an existing target is to a copy or move that may go ahead.
 enum class Existing { Replaceable, SameEntry };
 
@@ -76,17 +82,20 @@ Result<Existing> checkExisting(const Target& s, const Target& d, Replace replace
     if (S_ISDIR(sst.st_mode)) return Error::fromErrno(EISDIR);
     if (d.ambiguous) {
         for (size_t i = 0; i < d.twins.size(); ++i)
-            if (fsdetail::sameFile(sst, d.existingHost(i))) return sameFileError();
+            if (sameFile(sst, d.existingHost(i))) return sameFileError();
         return replace == Replace::Never ? Error::fromErrno(EEXIST) : ambiguousError(d.name);
     }
     if (d.parentHost == s.parentHost && d.diskName == s.diskName) {
         if (d.name == s.diskName) return sameFileError();
         return Existing::SameEntry;
     }
-    if (fsdetail::sameFile(sst, d.host)) return sameFileError();
+    if (sameFile(sst, d.host)) return sameFileError();
     if (replace == Replace::Never) return Error::fromErrno(EEXIST);
-    Status ok = fsdetail::checkReplaceable(d.host);
-    if (!ok) return ok.error();
+    struct stat dst {};
+    if (::stat(d.host.c_str(), &dst) == 0) {  // a dangling link may go
+        if (S_ISDIR(dst.st_mode)) return Error::fromErrno(EISDIR);
+        if (!(dst.st_mode & S_IWUSR)) return Error::fromErrno(EACCES);
+    }
     return Existing::Replaceable;
 }
 
@@ -350,39 +359,30 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
         Result<Existing> existing = checkExisting(s, d, replace);
         if (!existing) return existing.error();
         if (existing.value() == Existing::SameEntry) return renameEntry(src, dst, /*wantDir=*/false);
-        DirEdit edit(cache_->index, s, &d);
-        if (how == MoveBy::Rename) {
-            Status renamed = edit.rename(s, d, d.diskName, Replace::Allowed, s.diskType);
-            if (renamed || renamed.error().code != EXDEV) return renamed;
-        }
-        Status copied = edit.copyOver(s.host, d, /*syncData=*/true);
-        if (!copied) return copied;
-        // The old target is gone already; a source that cannot be deleted
-        // stays beside its copy.
-        return edit.remove(s);
-    }
-
-    // The walk has just seen the entry's type in a current index or by lstat;
-    // only a link or an entry of unknown type needs a look at what it shows.
-    if (s.diskType == DT_DIR) return Error::fromErrno(EISDIR);
-    DirEdit edit(cache_->index, s, &d);
-    if (s.diskType != DT_REG) {
-        const int srcDir = edit.dirFd(s);
+    } else if (s.diskType != DT_REG) {
+        // The walk has just seen the entry's type in a current index or by
+        // lstat; only a link or an entry of unknown type needs a look at what it shows.
+        if (s.diskType == DT_DIR) return Error::fromErrno(EISDIR);
+        const int srcDir = fsdetail::parentFd(cache_->index, s);
         struct stat sst {};
         if (fstatat(srcDir >= 0 ? srcDir : AT_FDCWD, srcDir >= 0 ? s.diskName.c_str() : s.host.c_str(), &sst, 0) != 0)
             return Error::fromErrno(errno);
         if (S_ISDIR(sst.st_mode)) return Error::fromErrno(EISDIR);
     }
+
+    DirEdit edit(cache_->index, s, &d);
     if (how == MoveBy::Rename) {
-        Status renamed = edit.rename(s, d, d.name, Replace::Never, s.diskType);
+        Status renamed = edit.rename(s, d, d.entryName(), d.exists ? Replace::Allowed : Replace::Never, s.diskType);
         if (renamed || renamed.error().code != EXDEV) return renamed;
     }
-    Status copied = edit.copyToNew(s.host, d, /*syncData=*/true);
+    Status copied = d.exists ? edit.copyOver(s.host, d, /*syncData=*/true)
+                             : edit.copyToNew(s.host, d, /*syncData=*/true);
     if (!copied) return copied;
-    // The copy is on disk; only now may the source go. When it cannot, the
-    // move has not happened and the copy goes again.
+    // The copy is on disk; only now may the source go.
     Status removed = edit.remove(s);
-    if (!removed) (void)edit.remove(d);
+    // When it cannot, a new target goes again: the move has not happened. An
+    // old target is gone already, and the source stays beside its copy.
+    if (!removed && !d.exists) (void)edit.remove(d);
     return removed;
 }
 
@@ -449,7 +449,8 @@ Result<FreeSpace> FileSystem::freeSpace(std::string_view dosPath) const {
         return Error::custom(std::string("There is no drive ") + dospath::upperChar(dosPath[0]) + ":", ENODEV);
     // A path below the root may lie on a file system mounted inside the drive.
     std::string host = drive->hostRoot;
-    if (Result<Target> t = cache_->resolver.locate(dosPath); t && t.value().exists && !t.value().ambiguous) host = t.value().host;
+    if (Result<Target> t = cache_->resolver.locate(dosPath); t && t.value().exists && !t.value().ambiguous)
+        host = t.value().host;
     struct statvfs vfs {};
     if (statvfs(host.c_str(), &vfs) != 0) return Error::fromErrno(errno);
     FreeSpace fs;

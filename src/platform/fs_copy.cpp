@@ -1,6 +1,7 @@
 #include "platform/fs_copy.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -25,20 +26,10 @@ Status readWriteCopy(int in, int out) {
     constexpr size_t kChunk = 1 << 20;
     std::unique_ptr<char[]> buf(new char[kChunk]);
     for (;;) {
-        const ssize_t n = read(in, buf.get(), kChunk);
-        if (n == 0) return Status::success();
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Error::fromErrno(errno);
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = write(out, buf.get() + done, size_t(n - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                return Error::fromErrno(errno);
-            }
-            done += w;
-        }
+        Result<size_t> n = posix::read(in, buf.get(), kChunk);
+        if (!n) return n.error();
+        if (n.value() == 0) return Status::success();
+        if (Status w = posix::writeAll(out, std::string_view(buf.get(), n.value())); !w) return w;
     }
 }
 
@@ -125,19 +116,6 @@ Status copyOver(const std::string& src, const std::string& dir, const std::strin
     Status renamed = posix::rename(path, existing);
     if (!renamed) unlink(path.c_str());
     return renamed;
-}
-
-Status checkReplaceable(const std::string& existing) {
-    struct stat st {};
-    if (stat(existing.c_str(), &st) != 0) return Status::success();  // a dangling link may go
-    if (S_ISDIR(st.st_mode)) return Error::fromErrno(EISDIR);
-    if (!(st.st_mode & S_IWUSR)) return Error::fromErrno(EACCES);
-    return Status::success();
-}
-
-bool sameFile(const struct stat& st, const std::string& host) {
-    struct stat other {};
-    return stat(host.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
 }
 
 }  // namespace k32::fsdetail

@@ -26,8 +26,6 @@ DirEdit::~DirEdit() {
     }
 }
 
-int DirEdit::dirFd(const Target& t) const { return t.haveParentSt ? cache_.dirFd(t.parentHost, t.parentSt) : -1; }
-
 DirEdit::Dir* DirEdit::find(const std::string& dir) {
     for (Dir& d : dirs_)
         if (!d.dir.empty() && d.dir == dir) return &d;
@@ -87,8 +85,8 @@ Status DirEdit::rename(const Target& from, const Target& to, const std::string& 
                        unsigned char type) {
     // A run of moves spends its time here: with both directories indexed,
     // names relative to their descriptors spare the kernel two path walks.
-    const int fromDir = dirFd(from);
-    const int toDir = dirFd(to);
+    const int fromDir = parentFd(cache_, from);
+    const int toDir = parentFd(cache_, to);
     const std::string toHost = toDir >= 0 ? std::string() : hostJoin(to.parentHost, toName);
     const char* fromName = fromDir >= 0 ? from.diskName.c_str() : from.host.c_str();
     const char* newName = toDir >= 0 ? toName.c_str() : toHost.c_str();

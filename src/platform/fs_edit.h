@@ -28,11 +28,6 @@ public:
     DirEdit(const DirEdit&) = delete;
     DirEdit& operator=(const DirEdit&) = delete;
 
-    // A descriptor of t's directory while its index is current, so that its
-    // entries can be named relative to it instead of walking the whole path
-    // again; -1 otherwise (AT_FDCWD and the host path serve then).
-    int dirFd(const Target& t) const;
-
     // unlink(2) of the existing entry `t`.
     Status remove(const Target& t);
     // mkdir(2) of the missing `t`, in the case typed.

@@ -26,6 +26,10 @@ unsigned char entryType(mode_t mode) {
     return DT_UNKNOWN;
 }
 
+int parentFd(const DirIndexCache& index, const Target& t) {
+    return t.haveParentSt ? index.dirFd(t.parentHost, t.parentSt) : -1;
+}
+
 Result<Target> Resolver::locate(std::string_view dosPath) const {
     if (dosPath.find('\0') != std::string_view::npos)
         return Error::custom("A path cannot hold a NUL character", EINVAL);

@@ -44,6 +44,12 @@ struct Target {
     const std::string& entryName() const { return exists && !ambiguous ? diskName : name; }
 };
 
+// A descriptor of the directory holding t's last component while its index
+// is current against the walk's stat of it, so that the entry can be named
+// relative to it instead of walking the whole path again; -1 otherwise
+// (AT_FDCWD and the host path serve then). Valid until the cache changes.
+int parentFd(const DirIndexCache& index, const Target& t);
+
 class Resolver {
 public:
     Resolver(const DriveTable& drives, DirIndexCache& index) : drives_(drives), index_(index) {}

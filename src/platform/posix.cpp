@@ -48,6 +48,26 @@ Result<TempFile> createTemporary(std::string_view prefix, std::string_view suffi
     return Error::fromErrno(EEXIST);
 }
 
+Result<size_t> read(int fd, char* buf, size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, size);
+        if (n >= 0) return size_t(n);
+        if (errno != EINTR) return Error::fromErrno(errno);
+    }
+}
+
+Status writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Error::fromErrno(errno);
+        }
+        bytes.remove_prefix(size_t(n));
+    }
+    return Status::success();
+}
+
 Status stat(const std::string& path, struct stat& st) { return fromRc(::stat(path.c_str(), &st)); }
 
 Status lstat(const std::string& path, struct stat& st) { return fromRc(::lstat(path.c_str(), &st)); }

@@ -60,6 +60,11 @@ struct TempFile {
 // stale file of a crashed run can ever share one temporary file.
 Result<TempFile> createTemporary(std::string_view prefix, std::string_view suffix, mode_t mode);
 
+// read(2) of at most `size` bytes, again after an interruption; 0 at the end.
+Result<size_t> read(int fd, char* buf, size_t size);
+// write(2) until every byte is written, again after an interruption.
+Status writeAll(int fd, std::string_view bytes);
+
 // The same calls, with the system's reason on failure.
 Status stat(const std::string& path, struct stat& st);   // links followed
 Status lstat(const std::string& path, struct stat& st);  // a link itself

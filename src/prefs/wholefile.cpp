@@ -23,18 +23,6 @@ std::string directoryOf(const std::string& hostFile) {
     return hostFile.substr(0, slash);
 }
 
-Status writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Error::fromErrno(errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return Status::success();
-}
-
 }  // namespace
 
 Result<Contents> read(const std::string& hostFile, std::size_t maxBytes) {
@@ -54,22 +42,16 @@ Result<Contents> read(const std::string& hostFile, std::size_t maxBytes) {
     char buf[16384];
     while (out.bytes.size() < maxBytes) {
         std::size_t want = std::min(sizeof buf, maxBytes - out.bytes.size());
-        ssize_t n = ::read(fd.get(), buf, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Error::fromErrno(errno);
-        }
-        if (n == 0) return out;
-        out.bytes.append(buf, static_cast<std::size_t>(n));
+        Result<std::size_t> n = posix::read(fd.get(), buf, want);
+        if (!n) return n.error();
+        if (n.value() == 0) return out;
+        out.bytes.append(buf, n.value());
     }
     // At the limit: one more byte tells a file of exactly maxBytes from a longer one.
     char probe;
-    ssize_t n;
-    do {
-        n = ::read(fd.get(), &probe, 1);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return Error::fromErrno(errno);
-    out.truncated = n > 0;
+    Result<std::size_t> n = posix::read(fd.get(), &probe, 1);
+    if (!n) return n.error();
+    out.truncated = n.value() > 0;
     return out;
 }
 
@@ -91,7 +73,7 @@ Status replace(const std::string& hostFile, std::string_view bytes) {
         if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(Error::fromErrno(errno));
     }
 
-    if (Status s = writeAll(fd.get(), bytes); !s) return fail(s.error());
+    if (Status s = posix::writeAll(fd.get(), bytes); !s) return fail(s.error());
     // Without the fsync a crash after the rename could leave the new name on
     // an empty file on some file systems.
     if (::fsync(fd.get()) != 0) return fail(Error::fromErrno(errno));
