@@ -44,18 +44,25 @@ EntryKind kindOf(mode_t mode) {
     return EntryKind::Other;
 }
 
+// What the existing entry `t` shows, links followed; false for a link to nothing.
+bool statShown(const Target& t, struct stat& st) {
+    // The walk's lstat answers unless the entry is a link.
+    if (t.haveSt && !S_ISLNK(t.st.st_mode)) {
+        st = t.st;
+        return true;
+    }
+    return ::stat(t.host.c_str(), &st) == 0;
+}
+
 Resolved describe(const fsdetail::Resolver& resolver, Target t) {
     Resolved r;
     r.dosPath = resolver.dosPath(t);
     r.exists = t.exists;
     r.ambiguous = t.ambiguous;
-    if (t.exists && !t.ambiguous) {
-        // The walk's lstat answers unless the entry is a link.
-        struct stat st = t.st;
-        if ((t.haveSt && !S_ISLNK(st.st_mode)) || ::stat(t.host.c_str(), &st) == 0) {
-            r.kind = kindOf(st.st_mode);
-            r.mode = unsigned(st.st_mode & 07777);
-        }
+    struct stat st {};
+    if (t.exists && !t.ambiguous && statShown(t, st)) {
+        r.kind = kindOf(st.st_mode);
+        r.mode = unsigned(st.st_mode & 07777);
     }
     r.host = std::move(t.host);
     r.diskName = std::move(t.diskName);
@@ -147,12 +154,11 @@ bool FileSystem::isAmbiguous(std::string_view dosDir, std::string_view name) con
 bool FileSystem::isKind(std::string_view dosPath, EntryKind kind) const {
     Result<Target> t = cache_->resolver.locate(dosPath);
     if (!t || !t.value().exists) return false;
-    if (!t.value().ambiguous) return describe(cache_->resolver, std::move(t).value()).kind == kind;
+    struct stat st {};
+    if (!t.value().ambiguous) return statShown(t.value(), st) && kindOf(st.st_mode) == kind;
     // Some twin of that kind holds the name.
-    for (size_t i = 0; i < t.value().twins.size(); ++i) {
-        struct stat st {};
+    for (size_t i = 0; i < t.value().twins.size(); ++i)
         if (::stat(t.value().existingHost(i).c_str(), &st) == 0 && kindOf(st.st_mode) == kind) return true;
-    }
     return false;
 }
 

@@ -34,7 +34,9 @@ DirEdit::Dir* DirEdit::find(const std::string& dir) {
 
 void DirEdit::went(const std::string& dir, const std::string& name) {
     Dir* d = find(dir);
-    if (!d || !d->removed.empty() || d->added == name)
+    if (!d)
+        cache_.invalidate(dir);
+    else if (!d->removed.empty() || d->added == name)
         lost_ = true;
     else
         d->removed = name;
@@ -42,12 +44,14 @@ void DirEdit::went(const std::string& dir, const std::string& name) {
 
 void DirEdit::came(const std::string& dir, const std::string& name, unsigned char type) {
     Dir* d = find(dir);
-    if (!d || !d->added.empty()) {
+    if (!d) {
+        cache_.invalidate(dir);
+    } else if (!d->added.empty()) {
         lost_ = true;
-        return;
+    } else {
+        d->added = name;
+        d->addedType = type;
     }
-    d->added = name;
-    d->addedType = type;
 }
 
 Status DirEdit::checked(Status result) {

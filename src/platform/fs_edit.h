@@ -19,7 +19,8 @@ namespace k32::fsdetail {
 // came (DirIndexCache::applied). A change that fails leaves what it did
 // unknown: the indexes of both directories are then dropped instead. One edit
 // follows at most one name going and one coming in each directory; a command
-// that needs more is more than it can follow, and drops the indexes too.
+// that needs more is more than it can follow, and drops the indexes too, as
+// it does for a change in a directory it was not made for.
 class DirEdit {
 public:
     // The directories holding the last components of `a` and `b`.
@@ -28,7 +29,7 @@ public:
     DirEdit(const DirEdit&) = delete;
     DirEdit& operator=(const DirEdit&) = delete;
 
-    // unlink(2) of the existing entry `t`.
+    // unlink(2) of t's entry: the one on disk, or the one made under its typed name.
     Status remove(const Target& t);
     // mkdir(2) of the missing `t`, in the case typed.
     Status makeDir(const Target& t);

@@ -301,6 +301,18 @@ TEST_F(OwnChangesTest, FoldedLookupsAfterEachCommandSeeItsResult) {
     ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\E\\BETA.TXT", Replace::Allowed));
     EXPECT_EQ(found("C:\\E", "beta.txt"), "Beta.txt");
     EXPECT_EQ(tree.readFile("C:\\E\\Beta.txt"), "a");
+    // Moves by copy and delete, to a new name and over an existing one, and by rename over one.
+    ASSERT_TRUE(fs.moveFile("C:\\E\\BETA.TXT", "C:\\D\\Moved.txt", Replace::Never, MoveBy::Copy));
+    EXPECT_EQ(found("C:\\E", "BETA.TXT"), "");
+    EXPECT_EQ(found("C:\\D", "MOVED.TXT"), "Moved.txt");
+    ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\E\\Old.txt"));
+    ASSERT_TRUE(fs.moveFile("C:\\D\\MOVED.TXT", "C:\\E\\OLD.TXT", Replace::Allowed, MoveBy::Copy));
+    EXPECT_EQ(found("C:\\D", "MOVED.TXT"), "");
+    EXPECT_EQ(found("C:\\E", "old.txt"), "Old.txt");
+    ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\D\\New.txt"));
+    ASSERT_TRUE(fs.moveFile("C:\\D\\NEW.TXT", "C:\\E\\OLD.TXT", Replace::Allowed));
+    EXPECT_EQ(found("C:\\D", "NEW.TXT"), "");
+    EXPECT_EQ(found("C:\\E", "OLD.TXT"), "Old.txt");
 
     // Enough new names to outgrow the index's table, and a removed one between them.
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\D\\n" + std::to_string(i)));
