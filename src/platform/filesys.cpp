@@ -311,22 +311,26 @@ Status FileSystem::setAttr(std::string_view dosPath, int attrs) {
     if (attrChange && unsupported)
         return Error::custom("This drive cannot store the hidden, system and archive attributes", ENOTSUP);
 
-    const bool readOnlyNow = !(st.st_mode & S_IWUSR);
+    const mode_t mode = st.st_mode & 07777;
+    const bool readOnlyNow = !(mode & S_IWUSR);
     const bool readOnlyWanted = attrs & AttrReadOnly;
-    // A read-only file may refuse its attribute being written, so write
-    // permission is given back before and taken away after.
-    if (readOnlyNow && !readOnlyWanted) {
-        if (Status s = posix::chmod(target.host, (st.st_mode & 07777) | S_IWUSR); !s) return s;
+    // Only root may write the attribute of a file without write permission,
+    // so a read-only file gets it back first, and loses it again after when
+    // it is to stay read-only.
+    const bool unlocked = readOnlyNow && (attrChange || !readOnlyWanted);
+    if (unlocked) {
+        if (Status s = posix::chmod(target.host, mode | S_IWUSR); !s) return s;
     }
     if (attrChange) {
         Status s = fsdetail::writeDosAttrib(host, (stored & ~(AttrHidden | AttrSystem | AttrArchive)) | wanted);
         if (!s) {
             // Refused: the file keeps every attribute it had, read-only included.
-            if (readOnlyNow && !readOnlyWanted) (void)posix::chmod(target.host, st.st_mode & 07777);
+            if (unlocked) (void)posix::chmod(target.host, mode);
             return s;
         }
     }
-    if (!readOnlyNow && readOnlyWanted) return posix::chmod(target.host, st.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+    if (readOnlyWanted && unlocked) return posix::chmod(target.host, mode);
+    if (readOnlyWanted && !readOnlyNow) return posix::chmod(target.host, mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
     return Status::success();
 }
 

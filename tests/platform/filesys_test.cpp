@@ -439,8 +439,11 @@ TEST_F(ListingTest, FilesOnlySortedWithoutRegardToCaseWithSizes) {
 }
 
 TEST_F(ListingTest, FiltersHideFilesCarryingAnAttributeWhoseFilterIsOff) {
+    // Only root may write the attribute of a file without write permission.
+    tree.setReadOnly("C:\\L\\ro.txt", false);
     const bool xattrs = setDosAttrib("C:\\L\\Notes.TXT", "0x2") && setDosAttrib("C:\\L\\beta.Txt", "0x4") &&
                         setDosAttrib("C:\\L\\ro.txt", "0x6") && setDosAttrib("C:\\L\\plain.txt", "0x20");
+    tree.setReadOnly("C:\\L\\ro.txt", true);
     SKIP_WITHOUT_XATTRS(xattrs);
     // ro.txt is read-only, hidden and system: it needs all three filters.
     const struct {
@@ -560,6 +563,14 @@ TEST_F(FileSystemTest, SetAttrWritesPermissionsAndAttribute) {
     EXPECT_EQ(dosAttrib("C:\\f.txt"), "0x20");
     EXPECT_EQ(fs.getAttr("C:\\F.TXT").valueOr(-1), AttrArchive);
     EXPECT_EQ(statOf(host).st_mode & 0200, 0200u);
+
+    // A file that stays read-only still takes another attribute, and keeps its mode.
+    ASSERT_EQ(chmod(host.c_str(), 0440), 0);
+    ASSERT_TRUE(fs.setAttr("C:\\F.TXT", AttrReadOnly | AttrHidden)) << "needs write permission for the attribute";
+    EXPECT_EQ(dosAttrib("C:\\f.txt"), "0x2");
+    EXPECT_EQ(statOf(host).st_mode & 0777, 0440u);
+    ASSERT_TRUE(fs.setAttr("C:\\F.TXT", AttrHidden));
+    EXPECT_EQ(statOf(host).st_mode & 0777, 0640u);
 
     // A dot name is hidden by its name; clearing that is refused.
     tree.writeFile("C:\\.profile");
