@@ -58,8 +58,9 @@ void FileCommands::SPathCheck(int pane, int i) {
     if (name != listed) {
         // Where the directory holds case twins (a.txt and A.TXT), the upper-cased
         // name would find the other one; the name as listed finds this one.
-        Result<std::string> found = win_.services().fs.findName(dir, name);
-        if (!found || (!found.value().empty() && found.value() != listed)) name = listed;
+        Result<Resolved> found = win_.services().fs.resolve(dospath::join(dir, name));
+        if (!found || found.value().ambiguous || (found.value().exists && found.value().diskName != listed))
+            name = listed;
     }
     win_.prefs().SourceFile = dospath::join(dir, name);
 }

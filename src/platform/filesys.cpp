@@ -54,13 +54,13 @@ bool statShown(const Target& t, struct stat& st) {
     return ::stat(t.host.c_str(), &st) == 0;
 }
 
-Resolved describe(const fsdetail::Resolver& resolver, Target t) {
+Resolved describe(const fsdetail::Resolver& resolver, Target t, Detail detail) {
     Resolved r;
     r.dosPath = resolver.dosPath(t);
     r.exists = t.exists;
     r.ambiguous = t.ambiguous;
     struct stat st {};
-    if (t.exists && !t.ambiguous && statShown(t, st)) {
+    if (detail == Detail::Entry && t.exists && !t.ambiguous && statShown(t, st)) {
         r.kind = kindOf(st.st_mode);
         r.mode = unsigned(st.st_mode & 07777);
     }
@@ -117,16 +117,16 @@ void FileSystem::dropCaches() const { cache_->index.clear(); }
 
 uint64_t FileSystem::indexReads() const { return cache_->index.reads(); }
 
-Result<Resolved> FileSystem::resolve(std::string_view dosPath) const {
+Result<Resolved> FileSystem::resolve(std::string_view dosPath, Detail detail) const {
     Result<Target> t = cache_->resolver.locate(dosPath);
     if (!t) return t.error();
-    return describe(cache_->resolver, std::move(t).value());
+    return describe(cache_->resolver, std::move(t).value(), detail);
 }
 
-Result<Resolved> FileSystem::resolveExisting(std::string_view dosPath) const {
+Result<Resolved> FileSystem::resolveExisting(std::string_view dosPath, Detail detail) const {
     Result<Target> t = cache_->resolver.locateExisting(dosPath);
     if (!t) return t.error();
-    return describe(cache_->resolver, std::move(t).value());
+    return describe(cache_->resolver, std::move(t).value(), detail);
 }
 
 Result<std::string> FileSystem::hostPath(std::string_view dosPath) const {
@@ -167,7 +167,7 @@ bool FileSystem::dirExists(std::string_view dosPath) const { return isKind(dosPa
 bool FileSystem::fileExists(std::string_view dosPath) const { return isKind(dosPath, EntryKind::File); }
 
 bool FileSystem::isExecutable(std::string_view dosPath) const {
-    Result<Resolved> r = resolve(dosPath);
+    Result<Resolved> r = resolve(dosPath, Detail::Entry);
     return r && r.value().kind == EntryKind::File && (r.value().mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 

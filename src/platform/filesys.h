@@ -63,11 +63,16 @@ struct Resolved {
     bool exists = false;     // the whole path names an existing entry
     bool ambiguous = false;  // the last component matched only by folded case, and more than one entry folds to it
     std::string diskName;    // the last component's name as on disk ("" when missing)
-    // What the entry shows, links followed: None when missing, ambiguous or
-    // a link to nothing. `mode` holds its permission bits (07777), 0 with None.
+    // Asked for with Detail::Entry: what the entry shows, links followed;
+    // None when missing, ambiguous or a link to nothing. `mode` holds its
+    // permission bits (07777), 0 with None.
     EntryKind kind = EntryKind::None;
     unsigned mode = 0;
 };
+
+// What a resolve reports besides names and paths: Detail::Entry adds the
+// entry's kind and mode, which cost a stat where the walk has not seen them.
+enum class Detail { Paths, Entry };
 
 enum class Replace { Never, Allowed };
 enum class MoveBy { Rename, Copy };
@@ -87,11 +92,10 @@ public:
 
     // Resolves each component: exact name first, then folded case. Intermediate
     // components must exist (else ENOENT); the last one may be missing.
-    // The kind and mode cost one stat where the walk has not seen them.
-    Result<Resolved> resolve(std::string_view dosPath) const;
+    Result<Resolved> resolve(std::string_view dosPath, Detail detail = Detail::Paths) const;
     // The same for an existing entry: a missing (ENOENT) or ambiguous
     // (ENOTUNIQ) last component is an error.
-    Result<Resolved> resolveExisting(std::string_view dosPath) const;
+    Result<Resolved> resolveExisting(std::string_view dosPath, Detail detail = Detail::Paths) const;
     // Host path of an existing entry, or the error.
     Result<std::string> hostPath(std::string_view dosPath) const;
     // The name on disk that `name` finds in `dosDir` (exact, else folded), "" when

@@ -170,18 +170,21 @@ TEST_F(FileSystemTest, ResolveGivesTheDiskSpellingKindAndMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        Result<Resolved> r = c.fs->resolve(c.typed);
+        Result<Resolved> r = c.fs->resolve(c.typed, Detail::Entry);
         ASSERT_TRUE(r) << r.error().reason;
         EXPECT_EQ(r.value().dosPath, c.dosPath);
         EXPECT_EQ(r.value().exists, c.exists);
         EXPECT_EQ(r.value().kind, c.kind);
         EXPECT_EQ(r.value().mode, c.mode);
+        const Resolved paths = c.fs->resolve(c.typed).valueOr({});
+        EXPECT_EQ(paths.dosPath, c.dosPath);
+        EXPECT_EQ(paths.kind, EntryKind::None) << "the entry is looked at only when asked for";
         EXPECT_EQ(c.fs->isExecutable(c.typed), c.executable);
     }
     // Only an existing entry that names one entry in particular is resolved as existing.
     EXPECT_EQ(fs.resolveExisting("C:\\WORK\\NEW.TXT").error().code, ENOENT);
     EXPECT_EQ(fs.resolveExisting("C:\\WORK\\A.txt").error().code, ENOTUNIQ);
-    EXPECT_EQ(fs.resolveExisting("c:\\work\\sub").valueOr({}).dosPath, "C:\\Work\\Sub");
+    EXPECT_EQ(fs.resolveExisting("c:\\work\\sub", Detail::Entry).valueOr({}).kind, EntryKind::Directory);
 }
 
 TEST_F(FileSystemTest, CaseTwinsExactWinsFoldedIsAmbiguous) {

@@ -28,7 +28,7 @@ Status DirList::setPath(std::string_view requested) {
     if (!fs_.drives().find(target[0])) return Error::custom(std::string("Drive ") + target[0] + ": does not exist", ENODEV);
 
     // The path kept is the one the disk spells.
-    auto found = fs_.resolveExisting(target);
+    auto found = fs_.resolveExisting(target, Detail::Entry);
     if (!found) return found.error();
     if (found.value().kind != EntryKind::Directory) return Error::fromErrno(ENOTDIR);
     std::string disk = std::move(found.value().dosPath);
