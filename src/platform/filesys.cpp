@@ -1,3 +1,8 @@
+// The rules of each file service. The walk from a drive-letter path to the
+// host is fs_resolve's; every change to the disk goes through fs_edit, which
+// keeps the folded-name indexes (fs_dirindex) in step; copying data is
+// fs_copy's, the DOS attribute fs_attr's, reading directories fs_dirents'.
+
 #include "platform/filesys.h"
 
 #include <dirent.h>
@@ -56,13 +61,15 @@ bool statShown(const Target& t, struct stat& st) {
 
 Resolved describe(const fsdetail::Resolver& resolver, Target t, Detail detail) {
     Resolved r;
-    r.dosPath = resolver.dosPath(t);
     r.exists = t.exists;
     r.ambiguous = t.ambiguous;
-    struct stat st {};
-    if (detail == Detail::Entry && t.exists && !t.ambiguous && statShown(t, st)) {
-        r.kind = kindOf(st.st_mode);
-        r.mode = unsigned(st.st_mode & 07777);
+    if (detail == Detail::Entry) {
+        r.dosPath = resolver.dosPath(t);
+        struct stat st {};
+        if (t.exists && !t.ambiguous && statShown(t, st)) {
+            r.kind = kindOf(st.st_mode);
+            r.mode = unsigned(st.st_mode & 07777);
+        }
     }
     r.host = std::move(t.host);
     r.diskName = std::move(t.diskName);

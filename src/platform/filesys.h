@@ -57,22 +57,24 @@ enum class EntryKind { None, File, Directory, Other };
 // no entry in particular: diskName is empty and host ends in the typed name.
 struct Resolved {
     std::string host;        // host path; for a missing last component, the typed name joined to the resolved parent
-    // The path as the disk spells it (C:\Work\notes.txt for c:\WORK\NOTES.TXT),
-    // a missing or ambiguous last component as typed.
-    std::string dosPath;
     bool exists = false;     // the whole path names an existing entry
     bool ambiguous = false;  // the last component matched only by folded case, and more than one entry folds to it
     std::string diskName;    // the last component's name as on disk ("" when missing)
-    // Asked for with Detail::Entry: what the entry shows, links followed;
-    // None when missing, ambiguous or a link to nothing. `mode` holds its
-    // permission bits (07777), 0 with None.
+
+    // Asked for with Detail::Entry:
+    // the path as the disk spells it (C:\Work\notes.txt for c:\WORK\NOTES.TXT),
+    // a missing or ambiguous last component as typed;
+    std::string dosPath;
+    // what the entry shows, links followed (None when missing, ambiguous or a
+    // link to nothing), and its permission bits (07777; 0 with None).
     EntryKind kind = EntryKind::None;
     unsigned mode = 0;
 };
 
-// What a resolve reports besides names and paths: Detail::Entry adds the
-// entry's kind and mode, which cost a stat where the walk has not seen them.
-enum class Detail { Paths, Entry };
+// What a resolve reports besides the host path and the names: Detail::Entry
+// adds the drive-letter spelling and the entry's kind and mode, at the cost
+// of a stat where the walk has not seen the entry.
+enum class Detail { Host, Entry };
 
 enum class Replace { Never, Allowed };
 enum class MoveBy { Rename, Copy };
@@ -92,10 +94,10 @@ public:
 
     // Resolves each component: exact name first, then folded case. Intermediate
     // components must exist (else ENOENT); the last one may be missing.
-    Result<Resolved> resolve(std::string_view dosPath, Detail detail = Detail::Paths) const;
+    Result<Resolved> resolve(std::string_view dosPath, Detail detail = Detail::Host) const;
     // The same for an existing entry: a missing (ENOENT) or ambiguous
     // (ENOTUNIQ) last component is an error.
-    Result<Resolved> resolveExisting(std::string_view dosPath, Detail detail = Detail::Paths) const;
+    Result<Resolved> resolveExisting(std::string_view dosPath, Detail detail = Detail::Host) const;
     // Host path of an existing entry, or the error.
     Result<std::string> hostPath(std::string_view dosPath) const;
     // The name on disk that `name` finds in `dosDir` (exact, else folded), "" when

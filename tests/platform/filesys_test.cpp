@@ -176,9 +176,9 @@ TEST_F(FileSystemTest, ResolveGivesTheDiskSpellingKindAndMode) {
         EXPECT_EQ(r.value().exists, c.exists);
         EXPECT_EQ(r.value().kind, c.kind);
         EXPECT_EQ(r.value().mode, c.mode);
-        const Resolved paths = c.fs->resolve(c.typed).valueOr({});
-        EXPECT_EQ(paths.dosPath, c.dosPath);
-        EXPECT_EQ(paths.kind, EntryKind::None) << "the entry is looked at only when asked for";
+        const Resolved hostOnly = c.fs->resolve(c.typed).valueOr({});
+        EXPECT_EQ(hostOnly.host, r.value().host);
+        EXPECT_EQ(hostOnly.kind, EntryKind::None) << "the entry is looked at only when asked for";
         EXPECT_EQ(c.fs->isExecutable(c.typed), c.executable);
     }
     // Only an existing entry that names one entry in particular is resolved as existing.
