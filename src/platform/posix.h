@@ -45,7 +45,8 @@ private:
     int fd_;
 };
 
-// Opens `path` as open(2) does.
+// Opens `path` as open(2) does, always close-on-exec: no started program
+// inherits a descriptor of ours.
 Result<Fd> open(const std::string& path, int flags, mode_t mode = 0);
 // Opens a directory for reading its entries and for naming them relative to it.
 Result<Fd> openDir(const std::string& path);
