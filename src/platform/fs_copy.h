@@ -1,8 +1,7 @@
 #pragma once
 // Copying file data safely: a new target is created exclusively, an existing
-// one is only ever replaced by a finished temporary file. Private to filesys.cpp.
+// one is only ever replaced by a finished temporary file. Private to the file services.
 
-#include <sys/stat.h>
 
 #include <string>
 
@@ -18,16 +17,5 @@ Status copyToNew(const std::string& src, const std::string& dst, bool syncData);
 
 // Copies `src` into a temporary file in `dir` and renames it over `existing`.
 Status copyOver(const std::string& src, const std::string& dir, const std::string& existing, bool syncData);
-
-// Refuses to replace a directory or a read-only file.
-Status checkReplaceable(const std::string& existing);
-
-// True when `host` is the file described by `st`.
-bool sameFile(const struct stat& st, const std::string& host);
-
-// rename(2) that fails with EEXIST rather than replace `to`; 0 or an errno.
-int renameNoReplace(const std::string& from, const std::string& to);
-// The same relative to directory descriptors (or AT_FDCWD).
-int renameNoReplace(int fromDir, const char* from, int toDir, const char* to);
 
 }  // namespace k32::fsdetail
