@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     const auto appDir = table.toDos(hostDir);
 
     k32::FileSystem fs(std::move(table));
-    k32::QtUi ui(fs);
+    k32::QtUi ui;
     if (!appDir) {
         const std::string text = "The program's directory " + hostDir +
                                  " lies on no drive of the drive table, so Korvo32 cannot keep its settings there.";

@@ -11,7 +11,7 @@
 
 #include "platform/services.h"
 #include "prefs/prefs.h"
-#include "tools/formslot.h"
+#include "platform/controls/formslot.h"
 
 namespace k32 {
 

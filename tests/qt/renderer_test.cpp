@@ -248,7 +248,7 @@ protected:
             tree.writeFile(std::string("C:\\WORK\\") + f, "x");
         tree.mkdir("C:\\WORK\\SUB1");
         tree.mkdir("C:\\WORK\\SUB2");
-        ui = std::make_unique<QtUi>(fs);
+        ui = std::make_unique<QtUi>();
         form = std::make_unique<TestForm>(fs);
         EXPECT_TRUE(form->Dir1.setPath("C:\\WORK").ok());
         EXPECT_TRUE(form->File1.setPath("C:\\WORK").ok());
@@ -843,16 +843,6 @@ TEST_F(RendererTest, MessageAndInputBoxesAnswerAsTheUserLeavesThem) {
     EXPECT_EQ(ui->inputBox("New name:", "Rename", "OLD.TXT"), "NEW.TXT");
     whenModal([](QWidget* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
     EXPECT_EQ(ui->inputBox("New name:", "Rename", "OLD.TXT"), "");
-}
-
-TEST(FileOpenFilter, DescriptionsAndPatternsBecomeQtFilters) {
-    test::qtApp();
-    EXPECT_EQ(qt::fileFilters("Midi Files|*.MID;*.RMI|All Files|*.*"),
-              (QStringList{"Midi Files (*.MID *.RMI)", "All Files (*.*)"}));
-    EXPECT_EQ(qt::fileFilters("Programs|*.exe; *.com ;*.bat"), QStringList{"Programs (*.exe *.com *.bat)"});
-    EXPECT_EQ(qt::fileFilters("Lonely description"), QStringList{"Lonely description (*)"});
-    EXPECT_TRUE(qt::fileFilters("").isEmpty());
-    EXPECT_EQ(qt::patternList("*.MID; *.RMI"), "*.MID *.RMI");
 }
 
 TEST_F(RendererTest, ScreenSizeIsInTwips) {

@@ -553,6 +553,12 @@ void ControlView::create(QWidget* parent) {
     applyCaption();
     applyFont();
     applyVisible();
+    applyAccessibleName();
+}
+
+void ControlView::applyAccessibleName() {
+    // An empty name leaves Qt to name the widget by its caption.
+    widget_->setAccessibleName(toQ(control_->accessibleName()));
 }
 
 void ControlView::changed(Prop what) {
@@ -585,6 +591,9 @@ void ControlView::changed(Prop what) {
     }
     case Prop::Focus:
         widget_->setFocus(Qt::OtherFocusReason);
+        break;
+    case Prop::AccessibleName:
+        applyAccessibleName();
         break;
     default:
         apply(what);
