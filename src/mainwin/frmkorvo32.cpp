@@ -311,6 +311,11 @@ void frmKorvo32::mnuHelpItem_Click(int index) {
 // ---- settings ----
 
 void frmKorvo32::LoadPrefs() {
+    ReadPrefs();
+    UpdatePrefs();
+}
+
+void frmKorvo32::ReadPrefs() {
     const std::string file = appFile(settings::kFileName);
     const auto outcome = settings::read(file, prefs_, services_.fs.drives().curDir());
     if (outcome == settings::LoadOutcome::Damaged) {
@@ -318,7 +323,6 @@ void frmKorvo32::LoadPrefs() {
                                 " was damaged." + "\r" + "Default settings were used for the rest.",
                             MbExclamation, "Settings");
     }
-    UpdatePrefs();
 }
 
 bool frmKorvo32::writeSettings() {

@@ -3,6 +3,7 @@
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
 #include "platform/ui.h"
+#include "prefsdlg/frmpreferences.h"
 #include "tools/fileinfocommand.h"
 #include "tools/frmfreehdspace.h"
 #include "tools/frmkorvo32about.h"
@@ -19,7 +20,8 @@ Korvo32App::Korvo32App(Services& services, Prefs& prefs, std::string appDir)
       prefs_(prefs),
       main_(std::make_unique<frmKorvo32>(services, prefs, std::move(appDir))),
       about_([this] { return std::make_unique<frmKorvo32About>(services_, prefs_, *main_); }),
-      freeSpace_([this] { return std::make_unique<frmFreeHDSpace>(services_); }) {
+      freeSpace_([this] { return std::make_unique<frmFreeHDSpace>(services_); }),
+      preferences_([this] { return std::make_unique<frmPreferences>(services_, prefs_, *main_); }) {
     commands_ = std::make_unique<FileCommands>(*main_);
     fileInfo_ = std::make_unique<FileInfoCommand>(*main_, *commands_);
     main_->mnuFile.onClick = [this](int index) { mnuFileItem_Click(index); };
@@ -45,7 +47,7 @@ void Korvo32App::mnuFileItem_Click(int index) {
         services_.ui.showModal(freeSpace_.get());
         break;
     case Preferences:
-        // The preferences dialog is not part of the program yet.
+        showPreferences();
         break;
     case Exit:
         main_->cmdExit_Click();
@@ -56,5 +58,7 @@ void Korvo32App::mnuFileItem_Click(int index) {
 }
 
 void Korvo32App::showAbout() { services_.ui.show(about_.get()); }
+
+void Korvo32App::showPreferences() { services_.ui.showModal(preferences_.get()); }
 
 }  // namespace k32

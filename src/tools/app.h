@@ -18,6 +18,7 @@ namespace k32 {
 class frmKorvo32;
 class frmKorvo32About;
 class frmFreeHDSpace;
+class frmPreferences;
 class FileInfoCommand;
 class FileCommands;
 
@@ -35,10 +36,13 @@ public:
     void mnuFileItem_Click(int index);
     // Help > About and the main window's logo: the About box without modality.
     void showAbout();
+    // File > Preferences: the preferences dialog, modally.
+    void showPreferences();
 
     frmKorvo32& mainWindow() { return *main_; }
     FormSlot<frmKorvo32About>& about() { return about_; }
     FormSlot<frmFreeHDSpace>& freeSpace() { return freeSpace_; }
+    FormSlot<frmPreferences>& preferences() { return preferences_; }
     FileCommands& commands() { return *commands_; }
     FileInfoCommand& fileInfo() { return *fileInfo_; }
 
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<FileInfoCommand> fileInfo_;
     FormSlot<frmKorvo32About> about_;
     FormSlot<frmFreeHDSpace> freeSpace_;
+    FormSlot<frmPreferences> preferences_;
 };
 
 }  // namespace k32

@@ -191,6 +191,13 @@ public:
         bar->setUsesScrollButtons(false);
         bar->setElideMode(Qt::ElideNone);
         bar->setObjectName("tabs");
+        // The pages' controls take the colour of the page the style paints,
+        // so labels and frame captions do not stand out as bands of another grey.
+        const QPalette outer = palette();
+        QPalette page = outer;
+        page.setColor(QPalette::Window, pageColour(outer));
+        setPalette(page);
+        bar->setPalette(outer);
     }
     QTabBar* bar;
 
@@ -202,11 +209,28 @@ protected:
         QPainter p(this);
         QStyleOptionTabWidgetFrame opt;
         opt.initFrom(this);
+        opt.palette = bar->palette();  // the window's colours, from which the style derives the page's
         const int top = bar->geometry().bottom() + 1;
         opt.rect = QRect(0, top - 2, width(), height() - top + 2);
         opt.tabBarSize = bar->size();
         opt.shape = QTabBar::RoundedNorth;
         style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opt, &p, this);
+    }
+
+private:
+    // The colour inside the frame the style draws for a page.
+    QColor pageColour(const QPalette& palette) {
+        QPixmap probe(48, 48);
+        probe.fill(palette.color(QPalette::Window));
+        QStyleOptionTabWidgetFrame opt;
+        opt.initFrom(this);
+        opt.palette = palette;
+        opt.rect = probe.rect();
+        opt.shape = QTabBar::RoundedNorth;
+        QPainter p(&probe);
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opt, &p, this);
+        p.end();
+        return probe.toImage().pixelColor(24, 24);
     }
 };
 
@@ -434,6 +458,10 @@ protected:
         const Picture& pic = picture();
         p_->image = pic.image();
         p_->back = pic.backColor() >= 0 ? QColor(QRgb(pic.backColor())) : QColor();
+        // What the picture holds stands on its colour, not on the window's.
+        QPalette pal = p_->parentWidget() ? p_->parentWidget()->palette() : p_->palette();
+        if (p_->back.isValid()) pal.setColor(QPalette::Window, p_->back);
+        p_->setPalette(pal);
         p_->setFrameStyle(pic.bordered() ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
         p_->update();
     }
@@ -477,20 +505,17 @@ protected:
             if (v.control() && v.control()->container() == self) v.applyVisible();
         });
     }
-    // The widest caption must fit an equal share of the width.
+    // Each tab is as wide as its caption needs, the room left shared out, so
+    // the captions together must fit the width, less each tab's padding.
     QString captionText() const override {
-        const QFontMetrics fm(mapFont(control_->font()));
-        QString widest;
-        for (const std::string& t : panel().tabs()) {
-            const QString q = toQ(t);
-            if (fm.horizontalAdvance(withoutMnemonics(q)) > fm.horizontalAdvance(withoutMnemonics(widest))) widest = q;
-        }
-        return widest;
+        QString all;
+        for (const std::string& t : panel().tabs()) all += toQ(t);
+        return all;
     }
     TextSpace captionSpace() const override {
         const int n = std::max(1, panel().tabCount());
         const int pad = t_->bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, t_->bar) + 4;
-        return {std::max(1, t_->width() / n - pad), 0, false};
+        return {std::max(1, t_->width() - n * pad), 0, false};
     }
 
 private:
