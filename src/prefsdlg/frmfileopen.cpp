@@ -95,6 +95,11 @@ frmFileOpen::frmFileOpen(Services& services)
     cmdCancel.place(5550, 855, 1095, 375);
     cmdCancel.setCaption("Cancel");
 
+    lblFileName.setBuddy(txtFileName);
+    lblFilter.setBuddy(cmbFilter);
+    lblFolders.setBuddy(Dir1);
+    lblDrives.setBuddy(Drive1);
+
     cmdOK.onClick = [this] { cmdOK_Click(); };
     cmdCancel.onClick = [this] { cmdCancel_Click(); };
     File1.onClick = [this] { File1_Click(); };

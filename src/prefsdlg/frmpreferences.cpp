@@ -148,6 +148,7 @@ void frmPreferences::declareLayout() {
     TxtMusicFile.setContainer(FrameOther);
     TxtMusicFile.place(600, 855, 3255, 315);
     TxtMusicFile.setAccessibleName("Music file");
+    LblFile.setBuddy(TxtMusicFile);
     inFrame(cmdBrowse, FrameOther, 3915, 855, 420, 315, "...");
     cmdBrowse.setAccessibleName("Browse for a MIDI file");
     onTab(FrameFetch, Other, 120, 1815, 4455, 1095);
@@ -180,6 +181,8 @@ void frmPreferences::declareEditor() {
     cmdEdit.setCaption("&Edit");
     onTab(cmdAdd, 3495, 2640, 975, 315);
     cmdAdd.setCaption("&Add");
+    LblExt.setBuddy(ListExt);
+    LblPath.setBuddy(ListPath);
 
     // Declared after what it covers, so it lies on top of it.
     onTab(PicEditAss, 120, 420, 4455, 2595);
@@ -201,6 +204,8 @@ void frmPreferences::declareEditor() {
     inFrame(TxtPath, 120, 1095, 3615, 315);
     TxtPath.setAccessibleName("Full association path");
     inFrame(cmdAssBrowse, 3795, 1095, 420, 315);
+    LblTxtExt.setBuddy(TxtExt);
+    LblTxtPath.setBuddy(TxtPath);
     cmdAssBrowse.setCaption("...");
     cmdAssBrowse.setAccessibleName("Browse for a program");
     inFrame(cmdAssCancel, 1980, 2040, 1095, 315);

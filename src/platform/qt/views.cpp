@@ -183,9 +183,18 @@ protected:
 // Tabs along the top, the pages' frame below; the pages' controls are this
 // widget's own children, placed in twips of the whole panel, and only those of
 // the current page are shown.
+// A tab bar that tells how much of a tab is not its caption.
+class TabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+    int padding(int i) const {
+        return tabSizeHint(i).width() - fontMetrics().horizontalAdvance(withoutMnemonics(tabText(i)));
+    }
+};
+
 class TabPanelWidget : public QWidget {
 public:
-    explicit TabPanelWidget(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)) {
+    explicit TabPanelWidget(QWidget* parent) : QWidget(parent), bar(new TabBar(this)) {
         bar->setExpanding(true);
         bar->setDrawBase(false);
         bar->setUsesScrollButtons(false);
@@ -199,7 +208,7 @@ public:
         setPalette(page);
         bar->setPalette(outer);
     }
-    QTabBar* bar;
+    TabBar* bar;
 
     void layoutBar() { bar->setGeometry(0, 0, width(), bar->sizeHint().height()); }
 
@@ -277,6 +286,8 @@ protected:
         w_->setLineWidth(1);
         w_->pad = l.bordered() ? 2 : 0;
         w_->setAutoFillBackground(!l.transparent());
+        if (const Control* buddy = l.buddy())
+            if (ControlView* v = window_.viewOf(buddy)) w_->setBuddy(v->widget());
         w_->wrap = wraps();
         w_->update();
         applyFont();
@@ -327,8 +338,9 @@ public:
 protected:
     QWidget* makeWidget(QWidget* parent) override {
         b_ = new ModelButton<Widget>(parent);
+        // An option button stays auto-exclusive, which is what makes it a radio
+        // button to a screen reader; the group it forms is the model's (see apply).
         b_->setCheckable(true);
-        if constexpr (std::is_same_v<Widget, QRadioButton>) b_->setAutoExclusive(false);
         b_->onUserClick = [this] {
             forward([this] { static_cast<Model&>(*control_).userClick(); });
             if (control_) apply(Prop::Value);
@@ -339,7 +351,12 @@ protected:
     void apply(Prop what) override {
         if (what != Prop::Value && what != Prop::Appearance) return;
         const QSignalBlocker block(b_);
+        // Exclusive for the moment of the set, Qt would clear the buttons of other
+        // groups in the same container, and refuse to clear a checked one.
+        const bool exclusive = b_->autoExclusive();
+        b_->setAutoExclusive(false);
         b_->setChecked(static_cast<Model&>(*control_).value() != 0);
+        b_->setAutoExclusive(exclusive);
     }
     // What the style adds to the text (indicator, spacing, margins), taken
     // from the same calculation as the widget's size hint.
@@ -513,9 +530,9 @@ protected:
         return all;
     }
     TextSpace captionSpace() const override {
-        const int n = std::max(1, panel().tabCount());
-        const int pad = t_->bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, t_->bar) + 4;
-        return {std::max(1, t_->width() - n * pad), 0, false};
+        int padding = 0;
+        for (int i = 0; i < t_->bar->count(); ++i) padding += t_->bar->padding(i);
+        return {std::max(1, t_->width() - padding), 0, false};
     }
 
 private:
