@@ -142,8 +142,9 @@ private:
     void File_MouseUp(int pane);
     void File_DblClick(int pane);
 
-    // Where a saved directory can be opened now (see Form_Load).
-    std::string startDirectory(const std::string& saved) const;
+    // Where a pane whose saved directory is `saved` opens now (see Form_Load);
+    // `atRoot` for the root of its drive rather than the directory itself.
+    std::string startDirectory(const std::string& saved, bool atRoot) const;
     // Writes the settings file; false after telling the user it failed.
     bool writeSettings();
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/result.h"
+#include "prefs/associations.h"
 #include "prefsfixture.h"
 
 namespace k32::test {
@@ -85,15 +86,34 @@ TEST_F(AssociationEditorTest, LoadTakesWholeEntriesOnly) {
 }
 
 TEST_F(AssociationEditorTest, AFileThatCannotBeReadIsReportedAndTheListsStartEmpty) {
-    tree.mkdir("C:\\APP\\Korvo32.dat");
-    writeSettings(iniFields());
-    startApp();
-    ui.expectMsgBox("The associations file C:\\APP\\Korvo32.dat could not be read.\r" +
-                        Error::fromErrno(EISDIR).reason,
-                    MbExclamation, "Associations");
-    openAndCancel([&](frmPreferences& d) { EXPECT_EQ(d.ListExt.listCount(), 0); });
-    // Shown once per loading of the dialog, not at every opening.
-    openAndCancel();
+    const std::string dat = tree.hostPath("C:\\APP\\Korvo32.dat");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a directory in its place", [&] { tree.mkdir("C:\\APP\\Korvo32.dat"); }, Error::fromErrno(EISDIR).reason},
+        {"larger than any list",
+         [&] {
+             tree.writeFile("C:\\APP\\Korvo32.dat", "TXT\r\nC:\\ED.EXE\r\n");
+             ASSERT_EQ(::truncate(dat.c_str(), off_t(associations::kMaxFileBytes) + 1), 0);
+         },
+         "File too large (more than 4 MiB)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        std::filesystem::remove_all(dat);
+        c.make();
+        writeSettings(iniFields());
+        startApp();
+        ui.expectMsgBox("The associations file C:\\APP\\Korvo32.dat could not be read.\r" + c.reason, MbExclamation,
+                        "Associations");
+        openAndCancel([&](frmPreferences& d) { EXPECT_EQ(d.ListExt.listCount(), 0); });
+        // Shown once per loading of the dialog, not at every opening.
+        openAndCancel();
+    }
 }
 
 TEST_F(AssociationEditorTest, AddAppendsALastRowThatOkWrites) {

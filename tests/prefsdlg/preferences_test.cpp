@@ -228,11 +228,13 @@ TEST_F(PreferencesTest, CancelReadsTheSettingsFileAsTheStartUpDoes) {
     EXPECT_EQ(prefs.PrefFetch, firstStart.PrefFetch);
     EXPECT_EQ(prefs.LastDir1, firstStart.LastDir1);
 
-    // A damaged one gets the start-up's box; what parsed is taken.
+    // A damaged one gets the start-up's box and its copy; what parsed is taken.
     tree.writeFile("C:\\APP\\Korvo32.ini", "0,1,x\r\n");
-    ui.expectMsgBox("The settings file C:\\APP\\Korvo32.ini was damaged.\rDefault settings were used for the rest.",
+    ui.expectMsgBox("The settings file C:\\APP\\Korvo32.ini was damaged.\rDefault settings were used for the rest.\r"
+                    "A copy of it was kept as C:\\APP\\Korvo32.ini.damaged.",
                     MbExclamation, "Settings");
     openAndCancel();
+    EXPECT_EQ(tree.readFile("C:\\APP\\Korvo32.ini.damaged"), "0,1,x\r\n");
     EXPECT_EQ(prefs.PrefReadOnly, 0);
     EXPECT_EQ(prefs.PrefHidden, 1);
     EXPECT_EQ(prefs.PrefSystem, firstStart.PrefSystem);
