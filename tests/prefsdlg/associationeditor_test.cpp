@@ -4,22 +4,21 @@
 // the program of a new association.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/result.h"
 #include "prefs/associations.h"
 #include "prefsfixture.h"
+#include "support/stubprograms.h"
+#include "support/unprivileged.h"
 
 namespace k32::test {
 namespace {
@@ -305,24 +304,18 @@ TEST_F(AssociationEditorTest, ThePanelStaysOpenAcrossTabsAndOpeningsAndEditsSurv
     EXPECT_EQ(datText(), "TXT\r\nC:\\ED\\ED.EXE\r\nBMP PCX\r\nC:\\PAINT\\PAINT.EXE\r\nDOC\r\nC:\\WORD\\WORD.EXE\r\n");
 }
 
+// Root writes into any directory, so this runs as nobody.
 TEST_F(AssociationEditorTest, ASaveThatFailsIsReportedTheOldFileStaysAndTheNextOkTriesAgain) {
+    if (rerunUnprivileged()) return;
     startWith(kFour);
-    // Root passes every permission check; the immutable flag stops it too.
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        if (!tree.setImmutable("C:\\APP", true)) GTEST_SKIP() << "cannot make a directory immutable here";
-    } else {
-        tree.setReadOnly("C:\\APP", true);
-    }
-    const std::string reason = Error::fromErrno(root ? EPERM : EACCES).reason;
-    ui.expectMsgBox("The associations could not be saved to C:\\APP\\Korvo32.dat\r" + reason, MbExclamation,
-                    "Associations");
+    tree.setReadOnly("C:\\APP", true);
+    ui.expectMsgBox("The associations could not be saved to C:\\APP\\Korvo32.dat\r" + Error::fromErrno(EACCES).reason,
+                    MbExclamation, "Associations");
     edit([&](frmPreferences& d) {
         clickRow(d.ListExt, 0);
         d.cmdRemove.click();
     });
-    if (root) tree.setImmutable("C:\\APP", false);
-    else tree.setReadOnly("C:\\APP", false);
+    tree.setReadOnly("C:\\APP", false);
     EXPECT_FALSE(dialog()->visible()) << "hidden as after any OK";
     EXPECT_EQ(datText(), kFour);
     EXPECT_EQ(dialog()->AssociationsChanged, -1);
@@ -351,27 +344,13 @@ TEST_F(AssociationEditorTest, TheBrowsePutsTheChosenProgramIntoThePathBoxOnly) {
 // The runner reads the file afresh: an entry added in the dialog starts its
 // program from the OK that wrote it.
 TEST_F(AssociationEditorTest, ANewAssociationStartsItsProgramOnceOkHasWrittenIt) {
-    const std::string bin = tree.base() + "/bin";
-    const std::string stub = bin + "/k32-xyz-viewer";
+    StubPrograms stubs(tree.base());
+    const std::string viewer = stubs.onPath("k32-xyz-viewer");
     tree.writeFile("C:\\WORK\\NOTES.XYZ", "notes");
     IniFields f = iniFields();
     f[20] = quoted("C:\\WORK");
     writeSettings(f);
     writeDat("TXT\r\nk32-no-such-editor\r\n");
-    {
-        std::filesystem::create_directories(bin);
-        std::ofstream out(stub);
-        out << "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n";
-    }
-    ASSERT_EQ(::chmod(stub.c_str(), 0755), 0);
-    const char* oldPath = std::getenv("PATH");
-    const std::string savedPath = oldPath ? oldPath : "";
-    ::setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
-    struct RestorePath {
-        std::string path;
-        ~RestorePath() { ::setenv("PATH", path.c_str(), 1); }
-    } restore{savedPath};
-
     startApp();
     edit([&](frmPreferences& d) {
         d.cmdAdd.click();
@@ -383,13 +362,8 @@ TEST_F(AssociationEditorTest, ANewAssociationStartsItsProgramOnceOkHasWrittenIt)
 
     selectFiles(main(), 0, {"NOTES.XYZ"});
     main().cmdRun[0].click();
-    // The stub is our child: once every child has ended, its record is complete.
-    while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
-    }
-    std::ifstream in(stub + ".args");
-    std::stringstream args;
-    args << in.rdbuf();
-    EXPECT_EQ(args.str(), stub + "\n" + tree.hostPath("C:\\WORK\\NOTES.XYZ") + "\n");
+    EXPECT_EQ(stubs.recorded(),
+              (std::vector<StubPrograms::Args>{{viewer, tree.hostPath("C:\\WORK\\NOTES.XYZ")}}));
 }
 
 }  // namespace
