@@ -2,8 +2,8 @@
 # The preferences dialog from the keyboard and the mouse: a dot-file is not
 # listed, so selecting every file of the left pane and pressing Move > leaves
 # it behind; Ctrl+P opens the dialog, "Hidden" is ticked and OK pressed, and
-# the same selection and Move now take the dot-file too. The settings file gets the new value only when the
-# program ends.
+# the same selection and Move now take the dot-file too. The settings file
+# gets the new value only when the program ends.
 set -euo pipefail
 source "$(dirname -- "$0")/lib.sh"
 source "$(dirname -- "$0")/ops_lib.sh"
@@ -15,7 +15,7 @@ printf 'D: %s\n' "$E2E_DIR/D" >>"$E2E_DIR/Korvo32.drv"
 printf 'plain\n' >"$E2E_C/SRC/PLAIN.TXT"
 printf 'secret\n' >"$E2E_C/SRC/.secret"
 # Hidden files off, nothing asks first; the panes open on C:\SRC and D:\DST.
-printf '1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,"",2,"C:\\SRC","D:\\DST"\r\n' >"$E2E_DIR/Korvo32.ini"
+e2e_write_settings 'LastDir1=C:\SRC' 'LastDir2=D:\DST'
 cd "$E2E_C"
 e2e_launch
 ops_show_main
@@ -29,11 +29,6 @@ e2e_poll 10 plain_moved || e2e_fail "PLAIN.TXT was not moved"
 
 e2e_key "$OPS_MAIN" ctrl+p
 prefs=$(e2e_wait_window "Preferences" 10) || e2e_fail "Ctrl+P did not open the preferences dialog"
-# xdotool types into the focused window through the server, but sends the
-# releases to a window that lost the focus meanwhile as events of its own:
-# the server keeps Ctrl and P held and repeats them, and the dialog would
-# open again once it is closed. Release them for real.
-xdotool keyup ctrl p
 # The dialog's client area is 4695 twips wide; it has no frame without a window manager.
 width=$(xdotool getwindowgeometry --shell "$prefs" | sed -n 's/^WIDTH=//p')
 px() { awk -v t="$1" -v w="$width" 'BEGIN { printf "%d", t * w / 4695 + 0.5 }'; }
@@ -66,7 +61,7 @@ xdotool mousemove --sync --window "$prefs" "$(px 4087)" "$(px 3337)" click 1
 prefs_gone() { ! xdotool search --onlyvisible --name '^Preferences$' 2>/dev/null | grep -qx "$prefs"; }
 e2e_poll 10 prefs_gone || e2e_fail "OK did not close the preferences dialog"
 e2e_screenshot after-ok.png
-grep -q '^1,0,0,' "$E2E_DIR/Korvo32.ini" || e2e_fail "OK wrote the settings file: $(cat "$E2E_DIR/Korvo32.ini")"
+e2e_expect_settings 'LastDir1=C:\SRC' 'LastDir2=D:\DST'
 
 # The left pane lists the dot-file now, and the same selection and Move > take it.
 ops_select_all_files 0
@@ -76,6 +71,5 @@ secret_moved() { [[ -f $E2E_DIR/D/DST/.secret && ! -e $E2E_C/SRC/.secret ]]; }
 e2e_poll 10 secret_moved || e2e_fail "the dot-file was not listed after OK: $(ls -A "$E2E_C/SRC" "$E2E_DIR/D/DST")"
 
 ops_exit
-ini=$(cat "$E2E_DIR/Korvo32.ini")
-[[ $ini == 1,1,0,* ]] || e2e_fail "Korvo32.ini holds: $ini"
+e2e_expect_settings PrefHidden=1 'LastDir1=C:\SRC' 'LastDir2=D:\DST'
 e2e_log "Hidden ticked in the preferences dialog shows the dot-file in the pane"

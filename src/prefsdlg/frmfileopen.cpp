@@ -106,6 +106,8 @@ frmFileOpen::frmFileOpen(Services& services)
     File1.onDblClick = [this] { File1_DblClick(); };
     Dir1.onChange = [this] { Dir1_Change(); };
     Drive1.onChange = [this] { Drive1_Change(); };
+    Drive1.onError = [this](const Error& e) { List_Error(e); };
+    Dir1.onError = [this](const Error& e) { List_Error(e); };
     cmbFilter.onClick = [this] { cmbFilter_Click(); };
 }
 
@@ -244,6 +246,8 @@ void frmFileOpen::Drive1_Change() {
     (void)Drive1.setDrive(Dir1.path());
     driveFollowsDir_ = false;
 }
+
+void frmFileOpen::List_Error(const Error& error) { services_.ui.msgBox(error.reason, MbExclamation, request_.title); }
 
 void frmFileOpen::cmbFilter_Click() {
     const int i = cmbFilter.listIndex();

@@ -87,6 +87,8 @@ public:
     void Dir1_Change();
     void Drive1_Change();
     void cmbFilter_Click();
+    // A drive or directory the user chose that cannot be opened.
+    void List_Error(const Error& error);
 
 protected:
     void Form_Load() override;

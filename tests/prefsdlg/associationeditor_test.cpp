@@ -35,7 +35,7 @@ class AssociationEditorTest : public PrefsTest {
 protected:
     void startWith(const std::string& dat) {
         writeDat(dat);
-        writeSettings(iniFields());
+        writeSettings(plainSettings());
         startApp();
     }
     // Opens the dialog on the editor's tab; `script` runs there, then OK.
@@ -73,7 +73,7 @@ TEST_F(AssociationEditorTest, LoadTakesWholeEntriesOnly) {
         app.reset();
         if (c.bytes) writeDat(c.bytes);
         else std::remove(tree.hostPath("C:\\APP\\Korvo32.dat").c_str());
-        writeSettings(iniFields());
+        writeSettings(plainSettings());
         startApp();
         openAndCancel([&](frmPreferences& d) {
             EXPECT_EQ(d.ListExt.items(), c.ext);
@@ -105,7 +105,7 @@ TEST_F(AssociationEditorTest, AFileThatCannotBeReadIsReportedAndTheListsStartEmp
         app.reset();
         std::filesystem::remove_all(dat);
         c.make();
-        writeSettings(iniFields());
+        writeSettings(plainSettings());
         startApp();
         ui.expectMsgBox("The associations file C:\\APP\\Korvo32.dat could not be read.\r" + c.reason, MbExclamation,
                         "Associations");
@@ -347,9 +347,9 @@ TEST_F(AssociationEditorTest, ANewAssociationStartsItsProgramOnceOkHasWrittenIt)
     StubPrograms stubs(tree.base());
     const std::string viewer = stubs.onPath("k32-xyz-viewer");
     tree.writeFile("C:\\WORK\\NOTES.XYZ", "notes");
-    IniFields f = iniFields();
-    f[20] = quoted("C:\\WORK");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.LastDir1 = "C:\\WORK";
+    writeSettings(settings);
     writeDat("TXT\r\nk32-no-such-editor\r\n");
     startApp();
     edit([&](frmPreferences& d) {

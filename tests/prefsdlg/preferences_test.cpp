@@ -138,9 +138,9 @@ TEST_F(PreferencesTest, LayoutCaptionsAndTheStatesBeforeTheFirstActivation) {
 }
 
 TEST_F(PreferencesTest, EveryOpeningShowsTheShowingTabAndTheRecord) {
-    IniFields f = iniFields();
-    f[7] = "1";  // All actions, which Query before actions off keeps greyed with the rest
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefQueryAll = 1;  // All actions, which Query before actions off keeps greyed with the rest
+    writeSettings(settings);
     startApp();
     open([&](frmPreferences& d) {
         EXPECT_EQ(d.SSTabPrefs.currentTab(), 0);
@@ -177,10 +177,10 @@ TEST_F(PreferencesTest, EveryOpeningShowsTheShowingTabAndTheRecord) {
 TEST_F(PreferencesTest, HiddenWithCancelIsTheFilesValueWithOkTheRecordsAndThePanesAtOnce) {
     tree.writeFile("C:\\WORK\\A.TXT", "a");
     tree.writeFile("C:\\WORK\\.secret", "s");
-    IniFields f = iniFields();
-    f[20] = quoted("C:\\WORK");
-    f[21] = quoted("C:\\WORK");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.LastDir1 = "C:\\WORK";
+    settings.LastDir2 = "C:\\WORK";
+    writeSettings(settings);
     const std::string ini = settingsText();
     startApp();
     auto shows = [](const FileList& list, const std::string& name) {
@@ -216,7 +216,7 @@ TEST_F(PreferencesTest, HiddenWithCancelIsTheFilesValueWithOkTheRecordsAndThePan
 }
 
 TEST_F(PreferencesTest, CancelReadsTheSettingsFileAsTheStartUpDoes) {
-    writeSettings(iniFields());
+    writeSettings(plainSettings());
     startApp();
     // A missing file (a first run before its first end) gives the first-start values, quietly.
     std::remove(tree.hostPath("C:\\APP\\Korvo32.ini").c_str());
@@ -241,10 +241,10 @@ TEST_F(PreferencesTest, CancelReadsTheSettingsFileAsTheStartUpDoes) {
 }
 
 TEST_F(PreferencesTest, QueryEnablingSequence) {
-    IniFields f = iniFields();
-    f[6] = "1";  // Query before actions
-    f[7] = "1";  // All actions
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefQuery = 1;
+    settings.PrefQueryAll = 1;
+    writeSettings(settings);
     startApp();
     openAndOk([&](frmPreferences& d) {
         EXPECT_TRUE(d.FrameQuery.enabled());
@@ -271,11 +271,11 @@ TEST_F(PreferencesTest, QueryEnablingSequence) {
 }
 
 TEST_F(PreferencesTest, AllActionsLeavesTheTicksAndTheirSettingsAlone) {
-    IniFields f = iniFields();
-    f[6] = "1";
-    f[8] = "1";   // Copy
-    f[11] = "1";  // Rename
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefQuery = 1;
+    settings.PrefQueryCopy = 1;
+    settings.PrefQueryRename = 1;
+    writeSettings(settings);
     startApp();
     openAndOk([&](frmPreferences& d) {
         const std::vector<int> ticks = {1, 0, 0, 1, 0, 0, 0, 0};
@@ -296,11 +296,11 @@ TEST_F(PreferencesTest, AllActionsLeavesTheTicksAndTheirSettingsAlone) {
 
 TEST_F(PreferencesTest, OutOfRangeSettingsSelectNoOptionAndStayAsStoredUntilClicked) {
     tree.mkdir("C:\\WORK");
-    IniFields f = iniFields();
-    f[1] = "2";  // Hidden
-    f[5] = "5";  // PrefStartupDir
-    f[19] = "7"; // PrefFetch
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefHidden = 2;
+    settings.PrefStartupDir = 5;
+    settings.PrefFetch = 7;
+    writeSettings(settings);
     startApp();
     openAndOk([&](frmPreferences& d) {
         EXPECT_EQ(d.chkHidden.value(), 0);
@@ -330,7 +330,7 @@ TEST_F(PreferencesTest, OutOfRangeSettingsSelectNoOptionAndStayAsStoredUntilClic
 }
 
 TEST_F(PreferencesTest, MusicEnablingWithAnEmptyAndAFilledBox) {
-    writeSettings(iniFields());
+    writeSettings(plainSettings());
     startApp();
     open([&](frmPreferences& d) {
         EXPECT_EQ(enabledStates({&d.LblFile, &d.TxtMusicFile, &d.cmdBrowse}), std::vector<bool>(3, false));
@@ -370,9 +370,9 @@ TEST(MidiFileName, TheLastThreeCharactersInAnyCase) {
 TEST_F(PreferencesTest, TheMusicBrowseRepeatsUntilAMidiFileAndCancelLeavesItQuietly) {
     tree.writeFile("C:\\MUSIC\\SONG.MIDI", "MThd");
     tree.writeFile("C:\\MUSIC\\song.mid", "MThd");
-    IniFields f = iniFields();
-    f[18] = quoted("C:\\OLD.MID");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefMusicFile = "C:\\OLD.MID";
+    writeSettings(settings);
     startApp();
     openAndOk([&](frmPreferences& d) {
         expectFileOpen(kMidiBrowse, "C:\\MUSIC\\SONG.MIDI");
@@ -390,9 +390,9 @@ TEST_F(PreferencesTest, TheMusicBrowseRepeatsUntilAMidiFileAndCancelLeavesItQuie
 }
 
 TEST_F(PreferencesTest, OkStartsThePlayerEveryTimeAndTakesATypedNameWithoutTest) {
-    IniFields f = iniFields();
-    f[18] = quoted("C:\\MUSIC\\A.MID");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefMusicFile = "C:\\MUSIC\\A.MID";
+    writeSettings(settings);
     buildApp();
     launcher->setAliasCandidates("mplayer.exe", {"korvo32-no-such-player"});
     app->start();
@@ -421,10 +421,10 @@ TEST_F(PreferencesTest, OkStartsThePlayerEveryTimeAndTakesATypedNameWithoutTest)
 TEST_F(PreferencesTest, AFirstOpeningWithMusicOnShowsTheStoredNameOrBrowsesForOne) {
     for (const bool stored : {true, false}) {
         SCOPED_TRACE(stored ? "a music file stored" : "no music file");
-        IniFields f = iniFields();
-        f[17] = "1";
-        f[18] = stored ? quoted("C:\\MUSIC\\A.MID") : "\"\"";
-        writeSettings(f);
+        Prefs settings = plainSettings();
+        settings.PrefBackgroundMusic = 1;
+        settings.PrefMusicFile = stored ? "C:\\MUSIC\\A.MID" : "";
+        writeSettings(settings);
         app.reset();
         buildApp();
         launcher->setAliasCandidates("mplayer.exe", {"korvo32-no-such-player"});
@@ -442,7 +442,7 @@ TEST_F(PreferencesTest, AFirstOpeningWithMusicOnShowsTheStoredNameOrBrowsesForOn
 }
 
 TEST_F(PreferencesTest, OptionButtonsWriteTheirIndex) {
-    writeSettings(iniFields());
+    writeSettings(plainSettings());
     startApp();
     openAndOk([&](frmPreferences& d) {
         d.OptStartupDir[0].userClick();
@@ -458,9 +458,9 @@ TEST_F(PreferencesTest, OptionButtonsWriteTheirIndex) {
 TEST_F(PreferencesTest, TheCloseControlKeepsTheClicksUnappliedAndTheNextOpeningLoadsAnew) {
     tree.writeFile("C:\\WORK\\.secret", "s");
     writeDat("TXT\r\nC:\\ED.EXE\r\n");
-    IniFields f = iniFields();
-    f[20] = quoted("C:\\WORK");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.LastDir1 = "C:\\WORK";
+    writeSettings(settings);
     startApp();
     open([&](frmPreferences& d) {
         d.chkHidden.userClick();

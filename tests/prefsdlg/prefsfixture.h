@@ -4,7 +4,7 @@
 // dialog answered as a user answers it: a name typed into its box and OK, or
 // Cancel.
 //
-//     writeSettings(iniFields());
+//     writeSettings(plainSettings());
 //     startApp();
 //     expectFileOpen(kMidiBrowse, "C:\\MUSIC\\SONG.MID");
 //     open([&](frmPreferences& d) {

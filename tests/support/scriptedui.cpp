@@ -88,7 +88,7 @@ std::string ScriptedUi::inputBox(const std::string& prompt, const std::string& t
 void ScriptedUi::load(Form& form) {
     if (form.loaded()) return;
     log_.push_back("load:" + form.name());
-    form.load();
+    form.load(*this);
 }
 
 void ScriptedUi::show(Form& form) {

@@ -64,11 +64,11 @@ public:
     void setListIndex(int i);
 
     // User input, forwarded by the renderer.
-    void mouseDown() { if (onMouseDown) onMouseDown(); }
-    void mouseUp() { if (onMouseUp) onMouseUp(); }
-    void doubleClick() { if (onDblClick) onDblClick(); }
+    void mouseDown() { fire(onMouseDown); }
+    void mouseUp() { fire(onMouseUp); }
+    void doubleClick() { fire(onDblClick); }
     // The user made another entry the current one, with the mouse or the keys.
-    void click() { if (onClick) onClick(); }
+    void click() { fire(onClick); }
 
     int lastItemIndex() const { return lastItem_; }
 

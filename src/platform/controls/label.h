@@ -21,7 +21,7 @@ public:
     void setBuddy(Control& c) { buddy_ = &c; notify(Prop::Appearance); }
 
     std::function<void()> onClick;
-    void click() { if (onClick) onClick(); }
+    void click() { fire(onClick); }
 
 private:
     Alignment alignment_ = Alignment::Left;

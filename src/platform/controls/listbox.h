@@ -29,12 +29,12 @@ public:
     void userClick(int i) { setListIndex(i); }
     void userDoubleClick(int i) {
         setListIndex(i);
-        if (onDblClick) onDblClick();
+        fire(onDblClick);
     }
     // A mouse button pressed over the list (before the press moves the
     // highlight) and released over it (after).
-    void mouseDown() { if (onMouseDown) onMouseDown(); }
-    void mouseUp() { if (onMouseUp) onMouseUp(); }
+    void mouseDown() { fire(onMouseDown); }
+    void mouseUp() { fire(onMouseUp); }
 
     // The row that the last ItemInserted / ItemRemoved notification concerns.
     int lastItemIndex() const { return lastItem_; }
