@@ -1,5 +1,7 @@
 #include "prefsdlg/frmfileopen.h"
 
+#include <cerrno>
+
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
@@ -138,7 +140,7 @@ void frmFileOpen::prepare(const FileOpenRequest& request) {
             name = dospath::fileName(path);
         }
     }
-    if (dir.empty() || !openDirectory(dir)) {
+    if (dir.empty() || !openDirectory(dir).ok()) {
         const DriveTable& drives = services_.fs.drives();
         std::string cur = drives.curDir();
         if (cur.empty() && !drives.empty()) cur = dospath::rootOf(drives.drives().front().letter);
@@ -156,15 +158,18 @@ void frmFileOpen::applyPattern(const std::string& patterns) {
     File1.setPattern(patterns);
 }
 
-bool frmFileOpen::openDirectory(const std::string& dir) {
-    if (dir.empty() || !services_.fs.dirExists(dir)) return false;
-    // The drive list follows without its change handling, which would open
-    // the drive's current directory instead.
-    driveFollowsDir_ = true;
-    const Status drive = Drive1.setDrive(dir);
-    driveFollowsDir_ = false;
-    if (!drive) return false;
-    return Dir1.setPath(dir).ok();
+Status frmFileOpen::openDirectory(const std::string& dir) {
+    if (dir.empty() || !services_.fs.dirExists(dir)) return Error::fromErrno(ENOENT);
+    if (Status opened = Dir1.setPath(dir); !opened) return opened;
+    driveFollowsDir();
+    return Status::success();
+}
+
+void frmFileOpen::driveFollowsDir() {
+    // Without its change handling, which would open the drive's current directory.
+    followingDir_ = true;
+    (void)Drive1.setDrive(Dir1.path());
+    followingDir_ = false;
 }
 
 std::string frmFileOpen::fullPath(const std::string& typed) const {
@@ -187,7 +192,7 @@ void frmFileOpen::cmdOK_Click() {
     if (hasWildcard(name)) {
         // A pattern, perhaps behind a directory: open that, then filter by it.
         const std::string dir = dospath::parent(path);
-        if (dospath::iequals(dir, Dir1.path()) || openDirectory(dir)) {
+        if (dospath::iequals(dir, Dir1.path()) || openDirectory(dir).ok()) {
             applyPattern(name);
             txtFileName.setText(name);
             return;
@@ -196,7 +201,10 @@ void frmFileOpen::cmdOK_Click() {
         return;
     }
     if (services_.fs.dirExists(path)) {
-        (void)openDirectory(path);
+        if (Status opened = openDirectory(path); !opened) {
+            List_Error(opened.error());
+            return;
+        }
         txtFileName.setText(pattern_);
         return;
     }
@@ -236,15 +244,13 @@ void frmFileOpen::File1_DblClick() {
 void frmFileOpen::Dir1_Change() { (void)File1.setPath(Dir1.path()); }
 
 void frmFileOpen::Drive1_Change() {
-    if (driveFollowsDir_) return;
+    if (followingDir_) return;
     const Status opened = Dir1.setPath(Drive1.drive());
     if (opened) return;
     services_.ui.msgBox("Drive " + dospath::upper(Drive1.drive().substr(0, 2)) + " cannot be read." + "\r" + opened.error().reason,
                         MbExclamation, request_.title);
     // The list goes back to the drive the directory list still shows.
-    driveFollowsDir_ = true;
-    (void)Drive1.setDrive(Dir1.path());
-    driveFollowsDir_ = false;
+    driveFollowsDir();
 }
 
 void frmFileOpen::List_Error(const Error& error) { services_.ui.msgBox(error.reason, MbExclamation, request_.title); }

@@ -95,8 +95,9 @@ protected:
 
 private:
     void applyPattern(const std::string& patterns);
-    // Opens a directory (and its drive in the drive list); false when it cannot be opened.
-    bool openDirectory(const std::string& dir);
+    // Opens a directory, the drive list following; the error when it cannot be opened.
+    Status openDirectory(const std::string& dir);
+    void driveFollowsDir();
     // What a typed name stands for, as a full drive-letter path.
     std::string fullPath(const std::string& typed) const;
     void notFound(const std::string& typed);
@@ -106,7 +107,7 @@ private:
     std::vector<FilterEntry> filters_;
     std::string pattern_;
     std::optional<std::string> chosen_;
-    bool driveFollowsDir_ = false;
+    bool followingDir_ = false;
 };
 
 // The dialog behind a browse button: made at its first showing and kept while

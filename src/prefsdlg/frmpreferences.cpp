@@ -296,16 +296,14 @@ void frmPreferences::OptStartupDir_Click(int index) { prefs_.PrefStartupDir = in
 
 void frmPreferences::OptFetch_Click(int index) { prefs_.PrefFetch = int16_t(index); }
 
-void frmPreferences::QueryEnable() {
-    for (CheckBox* b : {&ChkQueryCopy, &ChkQueryMove, &ChkQueryDelete, &ChkQueryRename, &chkQueryPack,
-                        &ChkQueryUnpack, &ChkQueryRun, &ChkQueryCreate})
-        b->setEnabled(true);
-}
+void frmPreferences::QueryEnable() { setPerActionBoxes(true); }
 
-void frmPreferences::QueryDisable() {
+void frmPreferences::QueryDisable() { setPerActionBoxes(false); }
+
+void frmPreferences::setPerActionBoxes(bool enabled) {
     for (CheckBox* b : {&ChkQueryCopy, &ChkQueryMove, &ChkQueryDelete, &ChkQueryRename, &chkQueryPack,
                         &ChkQueryUnpack, &ChkQueryRun, &ChkQueryCreate})
-        b->setEnabled(false);
+        b->setEnabled(enabled);
 }
 
 void frmPreferences::ChkQuery_Click() {

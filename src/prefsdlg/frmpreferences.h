@@ -125,6 +125,8 @@ private:
     // Sets a box from its setting at activation.
     void setFromSetting(const Switch& s);
     void setMusicControls(bool enabled);
+    // The eight per-action boxes, in the order "Copy" .. "Creating Dirs"; ticks stay.
+    void setPerActionBoxes(bool enabled);
     // The other list takes the row of the one under the mouse or the keys.
     static void mirrorRow(const ListBox& from, ListBox& to) { to.setListIndex(from.listIndex()); }
     // The edit panel lies over the lists and their buttons; while it is

@@ -201,6 +201,20 @@ TEST_F(FileOpenTest, ADriveChangeShowsThatDrivesCurrentDirectoryAndAnUnreadableD
     });
 }
 
+TEST_F(FileOpenTest, AFolderGoneSinceItWasListedIsReportedUnderTheDialogsTitle) {
+    showOpen(midi, [&](frmFileOpen& d) {
+        ASSERT_EQ(d.Dir1.entryName(0), "SUB");
+        std::filesystem::remove_all(tree.hostPath("C:\\WORK\\SUB"));
+        fs->dropCaches();
+        ui.expectMsgBox(Error::fromErrno(ENOENT).reason, MbExclamation, "Select MIDI file");
+        EXPECT_FALSE(d.Dir1.userDoubleClick(0).ok());
+        EXPECT_EQ(d.Dir1.path(), "C:\\WORK");
+        ui.expectMsgBox("C:\\WORK\\SUB\rFile not found.", MbExclamation, "Select MIDI file");
+        typeAndOk(d, "C:\\WORK\\SUB");  // typed, it names nothing any more
+        d.cmdCancel.click();
+    });
+}
+
 TEST_F(FileOpenTest, ADoubleClickOnAFileActsAsOk) {
     const auto chosen = showOpen(midi, [&](frmFileOpen& d) {
         clickFile(d, "song.mid");
