@@ -328,6 +328,11 @@ void frmKorvo32::cmdExit_Click() {
 // ---- settings ----
 
 void frmKorvo32::LoadPrefs() {
+    ReadPrefs();
+    UpdatePrefs();
+}
+
+void frmKorvo32::ReadPrefs() {
     const std::string file = appFile(settings::kFileName);
     const settings::Loaded loaded = settings::read(file, prefs_, services_.fs.drives().curDir());
     const std::string shown = dospath::join(prefs_.AppDir, settings::kFileName);
@@ -345,7 +350,6 @@ void frmKorvo32::LoadPrefs() {
                                 "Default settings were used.",
                             MbExclamation, "Settings");
     }
-    UpdatePrefs();
 }
 
 bool frmKorvo32::writeSettings() {

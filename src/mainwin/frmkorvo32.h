@@ -49,8 +49,11 @@ public:
     frmKorvo32(Services& services, Prefs& prefs, std::string appDir);
     ~frmKorvo32() override;
 
-    // Settings
+    // Settings. ReadPrefs is LoadPrefs without UpdatePrefs: the settings file
+    // into the record, with the start-up's box for a damaged file (the
+    // preferences dialog's Cancel reads it the same way).
     void LoadPrefs();
+    void ReadPrefs();
     void SavePrefs();
     void UpdatePrefs();
 

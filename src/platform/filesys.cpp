@@ -190,7 +190,7 @@ Status FileSystem::Cache::forEachEntry(int fd, const std::string& hostDir, F&& f
 }
 
 Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, const Pattern& pattern,
-                                                      const ListFilters& filters) const {
+                                                      const ListFilters& filters, AlsoList also) const {
     Result<Target> dir = cache_->resolver.locateExisting(dosDir);
     if (!dir) return dir.error();
     Result<posix::Fd> opened = posix::openDir(dir.value().host);
@@ -207,10 +207,12 @@ Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, co
         if (type == DT_DIR || type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK) return;
         const std::string_view nameView(name, len);
         if (nameView.find('\\') != std::string_view::npos) return;
-        if (!pattern.matches(nameView)) return;
+        const bool named = pattern.matches(nameView);
+        if (!named && also != AlsoList::Programs) return;
         if (!filters.hidden && name[0] == '.') return;
         struct stat st {};
         if (fstatat(fd.get(), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return;
+        if (!named && !(st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))) return;
         if (!filters.readOnly && !(st.st_mode & S_IWUSR)) return;
         if (readAttrs) {
             bool unsupported = false;

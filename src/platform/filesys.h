@@ -35,6 +35,9 @@ struct ListFilters {
     bool system = false;
 };
 
+// What a listing takes besides the files its pattern names.
+enum class AlsoList { Nothing, Programs };
+
 struct FileEntry {
     std::string name;   // as on disk
     uint64_t size = 0;  // bytes
@@ -114,9 +117,11 @@ public:
     bool isExecutable(std::string_view dosPath) const;
 
     // Files of a directory (regular files, and links to them), sorted without
-    // regard to case, matching `pattern` and passing `filters`.
+    // regard to case, matching `pattern` and passing `filters`. AlsoList::Programs
+    // adds every file with an execute bit that the pattern does not name (the
+    // filters still apply to it).
     Result<std::vector<FileEntry>> listFiles(std::string_view dosDir, const Pattern& pattern,
-                                             const ListFilters& filters) const;
+                                             const ListFilters& filters, AlsoList also = AlsoList::Nothing) const;
     // Subdirectory names of a directory, sorted without regard to case.
     Result<std::vector<std::string>> listDirs(std::string_view dosDir) const;
 

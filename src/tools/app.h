@@ -16,13 +16,14 @@
 #include "platform/controls/connection.h"
 #include "platform/services.h"
 #include "prefs/prefs.h"
-#include "tools/formslot.h"
+#include "platform/controls/formslot.h"
 
 namespace k32 {
 
 class frmKorvo32;
 class frmKorvo32About;
 class frmFreeHDSpace;
+class frmPreferences;
 class FileInfoCommand;
 class FileCommands;
 
@@ -48,10 +49,13 @@ public:
     void showFreeSpace();
     // File > Exit: the same as the main window's Exit button.
     void exitProgram();
+    // File > Preferences: the preferences dialog, modally.
+    void showPreferences();
 
     frmKorvo32& mainWindow() { return *main_; }
     FormSlot<frmKorvo32About>& about() { return about_; }
     FormSlot<frmFreeHDSpace>& freeSpace() { return freeSpace_; }
+    FormSlot<frmPreferences>& preferences() { return preferences_; }
     FileCommands& commands() { return *commands_; }
     FileInfoCommand& fileInfo() { return *fileInfo_; }
 
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<FileInfoCommand> fileInfo_;
     FormSlot<frmKorvo32About> about_;
     FormSlot<frmFreeHDSpace> freeSpace_;
+    FormSlot<frmPreferences> preferences_;
     // Last, so that every handler is cleared before what it calls goes.
     Bindings bindings_;
 };

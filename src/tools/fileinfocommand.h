@@ -3,7 +3,7 @@
 // pane menus' "FileInfo"): one modal FrmFileInfo per file selected in the
 // pane, in the order of the selection list.
 
-#include "tools/formslot.h"
+#include "platform/controls/formslot.h"
 #include "tools/frmfileinfo.h"
 
 namespace k32 {

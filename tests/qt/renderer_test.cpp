@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
@@ -248,7 +250,7 @@ protected:
             tree.writeFile(std::string("C:\\WORK\\") + f, "x");
         tree.mkdir("C:\\WORK\\SUB1");
         tree.mkdir("C:\\WORK\\SUB2");
-        ui = std::make_unique<QtUi>(fs);
+        ui = std::make_unique<QtUi>();
         form = std::make_unique<TestForm>(fs);
         EXPECT_TRUE(form->Dir1.setPath("C:\\WORK").ok());
         EXPECT_TRUE(form->File1.setPath("C:\\WORK").ok());
@@ -579,6 +581,61 @@ TEST_F(RendererTest, FileListClickShiftAndCtrlSelectInTheModel) {
     EXPECT_TRUE(takeLog().empty());
 }
 
+// What the dialogs need of the lists, the combo box, labels and option buttons.
+TEST_F(RendererTest, ListMouseNotificationsSingleSelectionDropDownListsBuddiesAndRadioRoles) {
+    form->lstNames.onMouseDown = [this] { form->log.push_back("down " + std::to_string(form->lstNames.listIndex())); };
+    form->lstNames.onMouseUp = [this] { form->log.push_back("up " + std::to_string(form->lstNames.listIndex())); };
+    form->File1.onClick = [this] { form->log.push_back("File1_Click " + std::to_string(form->File1.listIndex())); };
+    form->File1.setMultiSelect(false);
+    form->LblInfo.setBuddy(form->TxtName);
+    form->TxtName.setAccessibleName("Name of the file");
+    showActive();
+
+    // A list box tells of the press before the highlight moves, of the release after.
+    auto* lst = widget<QListView>("lstNames");
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rowCentre(lst, 1));
+    EXPECT_EQ(takeLog(), (Log{"down -1", "lstNames_Click", "up 1"}));
+
+    // One file at a time, and a new current entry is a click, from the keys too.
+    auto* files = widget<QListView>("File1");
+    EXPECT_EQ(files->selectionMode(), QAbstractItemView::SingleSelection);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(files, 2));
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Down);
+    EXPECT_EQ(form->File1.selectedCount(), 1);
+    EXPECT_TRUE(form->File1.selected(3));
+    Log log = takeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "File1_Click 2"), 1);
+    EXPECT_EQ(log.back(), "File1_Click 3");
+
+    // A drop-down list takes no typing; made editable again, typing reaches the model.
+    auto* cmb = widget<QComboBox>("cmbPattern");
+    form->cmbPattern.setDropdownList(true);
+    EXPECT_FALSE(cmb->isEditable());
+    form->cmbPattern.setListIndex(2);
+    EXPECT_EQ(cmb->currentText(), "*.DOC");
+    form->cmbPattern.setDropdownList(false);
+    ASSERT_TRUE(cmb->isEditable());
+    cmb->lineEdit()->selectAll();
+    QTest::keyClicks(cmb->lineEdit(), "*.Z");
+    EXPECT_EQ(form->cmbPattern.text(), "*.Z");
+
+    EXPECT_EQ(widget<QLabel>("LblInfo")->buddy(), widget("TxtName"));
+    EXPECT_EQ(widget("TxtName")->accessibleName(), "Name of the file");
+
+    // Option buttons are radio buttons to a screen reader, and still follow
+    // their model alone: cleared from code, none of the group is left on.
+    QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(widget("OptSide_0"));
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(radio->role(), QAccessible::RadioButton);
+    form->OptSide[0].setValue(true);
+    EXPECT_TRUE(widget<QRadioButton>("OptSide_0")->isChecked());
+    EXPECT_TRUE(radio->state().checked);
+    form->OptSide[0].setValue(false);
+    EXPECT_FALSE(widget<QRadioButton>("OptSide_0")->isChecked());
+    EXPECT_FALSE(widget<QRadioButton>("OptSide_1")->isChecked());
+}
+
 TEST_F(RendererTest, FileListModelChangesReachTheView) {
     showActive();
     auto* files = widget<QListView>("File1");
@@ -851,16 +908,6 @@ TEST_F(RendererTest, MessageAndInputBoxesAnswerAsTheUserLeavesThem) {
     EXPECT_EQ(ui->inputBox("New name:", "Rename", "OLD.TXT"), "NEW.TXT");
     whenModal([](QWidget* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
     EXPECT_EQ(ui->inputBox("New name:", "Rename", "OLD.TXT"), "");
-}
-
-TEST(FileOpenFilter, DescriptionsAndPatternsBecomeQtFilters) {
-    test::qtApp();
-    EXPECT_EQ(qt::fileFilters("Midi Files|*.MID;*.RMI|All Files|*.*"),
-              (QStringList{"Midi Files (*.MID *.RMI)", "All Files (*.*)"}));
-    EXPECT_EQ(qt::fileFilters("Programs|*.exe; *.com ;*.bat"), QStringList{"Programs (*.exe *.com *.bat)"});
-    EXPECT_EQ(qt::fileFilters("Lonely description"), QStringList{"Lonely description (*)"});
-    EXPECT_TRUE(qt::fileFilters("").isEmpty());
-    EXPECT_EQ(qt::patternList("*.MID; *.RMI"), "*.MID *.RMI");
 }
 
 TEST_F(RendererTest, ScreenSizeIsInTwips) {

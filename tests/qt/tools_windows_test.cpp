@@ -4,23 +4,29 @@
 // saved as a PNG under qt-out/ for a person to look at.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -31,6 +37,7 @@
 #include "platform/qt/qtui.h"
 #include "prefs/prefs.h"
 #include "prefs/settingsfile.h"
+#include "prefsdlg/frmpreferences.h"
 #include "qt/qtapp.h"
 #include "qt/qtplatform.h"
 #include "support/drivetree.h"
@@ -96,6 +103,38 @@ void expectNothingClipped(QWidget* top) {
     }
 }
 
+// What a screen reader is told of a control: its role, its name and, for a
+// box, whether it is ticked; and whether it can be used.
+struct Accessible {
+    const char* object;
+    QAccessible::Role role;
+    const char* name;
+    bool checked = false;
+    bool enabled = true;
+};
+
+void expectAccessible(QWidget* top, std::initializer_list<Accessible> controls) {
+    for (const Accessible& a : controls) {
+        SCOPED_TRACE(a.object);
+        auto* w = top->findChild<QWidget*>(a.object);
+        ASSERT_NE(w, nullptr);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), a.role);
+        if (a.role == QAccessible::ComboBox) {
+            // A combo box reads out its entry and is named by the label that labels it.
+            QStringList labels;
+            for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+                labels << label->text(QAccessible::Name);
+            EXPECT_EQ(labels, QStringList{a.name});
+        } else {
+            EXPECT_EQ(iface->text(QAccessible::Name), a.name);
+        }
+        EXPECT_EQ(bool(iface->state().checked), a.checked);
+        EXPECT_EQ(!iface->state().disabled, a.enabled);
+    }
+}
+
 class ToolsWindows : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,15 +174,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
     }
 
-    // Runs `action` on the modal window once it is up; polled, never slept for.
-    void whenModal(std::function<void(QWidget*)> action) {
+    // Runs `action` on the modal window once it is up (the one of that
+    // object name, when one is given); polled, never slept for.
+    void whenModal(std::function<void(QWidget*)> action, QString name = {}) {
         auto* timer = new QTimer(timers);
         auto started = std::make_shared<QElapsedTimer>();
         started->start();
         timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, started, action] {
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, started, action, name] {
             QWidget* w = QApplication::activeModalWidget();
-            if (w && w->isVisible()) {
+            if (w && w->isVisible() && (name.isEmpty() || w->objectName() == name)) {
                 timer->stop();
                 timer->deleteLater();
                 action(w);
@@ -288,6 +328,122 @@ TEST_F(ToolsWindows, HelpAboutShowsTheBoxWithoutModalityAndOkRaisesTheMainWindow
     QTest::mouseClick(box->findChild<QWidget*>("cmdOK"), Qt::LeftButton);
     EXPECT_FALSE(box->isVisible());
     EXPECT_TRUE(top->isVisible());
+}
+
+// The preferences dialog as File > Preferences opens it: each tab, the
+// association editor's panel and the file-open dialog of its browse button,
+// with nothing cut off and every control named for a screen reader.
+TEST_F(ToolsWindows, PreferencesTabsEditPanelAndFileOpenDialog) {
+    tree.writeFile("C:\\APP\\Korvo32.dat", "TXT DOC\r\nC:\\EDIT\\EDIT.EXE\r\nBMP PCX GIF\r\nC:\\PAINT\\PAINT.EXE\r\n");
+    tree.writeFile("C:\\tool", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(tree.hostPath("C:\\tool").c_str(), 0755), 0);
+    startAndDismissSplash();
+    auto dialog = [&]() -> frmPreferences& { return app->preferences().get(); };
+    bool seen = false, seenOpen = false;
+    whenModal(
+        [&](QWidget* w) {
+            seen = true;
+            EXPECT_EQ(w->windowTitle(), "Preferences");
+            EXPECT_EQ(w->size(), ui->scale().rect({0, 0, 4695, 3525}).size());
+            auto* tabs = w->findChild<QTabBar*>("tabs");
+            ASSERT_NE(tabs, nullptr);
+            EXPECT_EQ(QFontInfo(tabs->font()).family(), "DejaVu Sans") << "the dialog's font, not a condensed one";
+            EXPECT_TRUE(tabs->font().bold());
+            EXPECT_DOUBLE_EQ(tabs->font().pointSizeF(), 8.25);
+            const char* shots[] = {"prefs-showing.png", "prefs-query.png", "prefs-associations.png", "prefs-other.png"};
+            for (int i = 0; i < 4; ++i) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+                EXPECT_EQ(dialog().SSTabPrefs.currentTab(), i);
+                EXPECT_LE(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)), tabs->tabRect(i).width()) << i;
+                expectNothingClipped(w);
+                save(w->grab().toImage(), shots[i]);
+            }
+            expectAccessible(w, {
+                                    {"TxtMusicFile", QAccessible::EditableText, "Music file", false, false},
+                                    {"cmdBrowse", QAccessible::Button, "Browse for a MIDI file", false, false},
+                                    {"OptFetch_2", QAccessible::RadioButton, "Query", true},
+                                    {"ChkEnableDblClickActions", QAccessible::CheckBox, "Enable doubleclick actions", true},
+                                    {"cmdOk", QAccessible::Button, "OK"},
+                                });
+
+            // A click in one list selects the same row in the other; so do the arrow keys.
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            auto* ext = w->findChild<QListView*>("ListExt");
+            auto* path = w->findChild<QListView*>("ListPath");
+            ASSERT_TRUE(ext && path);
+            QTest::mouseClick(path->viewport(), Qt::LeftButton, {}, path->visualRect(path->model()->index(1, 0)).center());
+            EXPECT_EQ(dialog().ListExt.listIndex(), 1);
+            EXPECT_EQ(ext->currentIndex().row(), 1);
+            ext->setFocus();
+            QTest::keyClick(ext, Qt::Key_Up);
+            EXPECT_EQ(dialog().ListPath.listIndex(), 0);
+            EXPECT_EQ(path->currentIndex().row(), 0);
+            expectAccessible(w, {
+                                    {"ListExt", QAccessible::List, "Extensions"},
+                                    {"ListPath", QAccessible::List, "Full association path"},
+                                    {"cmdRemove", QAccessible::Button, "Remove"},
+                                });
+
+            // Edit opens the panel over the lists.
+            QTest::mouseClick(w->findChild<QWidget*>("cmdEdit"), Qt::LeftButton);
+            auto* txtExt = w->findChild<QLineEdit*>("TxtExt");
+            ASSERT_NE(txtExt, nullptr);
+            ASSERT_TRUE(txtExt->isVisible());
+            EXPECT_EQ(txtExt->text(), "TXT DOC");
+            EXPECT_FALSE(ext->isEnabled()) << "covered by the panel";
+            expectNothingClipped(w);
+            save(w->grab().toImage(), "prefs-edit-panel.png");
+            expectAccessible(w, {
+                                    {"TxtExt", QAccessible::EditableText, "Extensions"},
+                                    {"TxtPath", QAccessible::EditableText, "Full association path"},
+                                    {"cmdAssBrowse", QAccessible::Button, "Browse for a program"},
+                                    {"FrameEditAss", QAccessible::Grouping, "Edit"},
+                                });
+
+            // The browse button's file-open dialog, over the preferences dialog.
+            whenModal(
+                [&](QWidget* o) {
+                    seenOpen = true;
+                    EXPECT_EQ(o->windowTitle(), "Select association");
+                    EXPECT_EQ(o->size(), ui->scale().rect({0, 0, 6765, 3540}).size());
+                    auto* files = o->findChild<QListView*>("File1");
+                    ASSERT_NE(files, nullptr);
+                    ASSERT_EQ(files->model()->rowCount(), 1) << "the program with an execute bit";
+                    EXPECT_EQ(files->model()->index(0, 0).data().toString(), "tool");
+                    expectNothingClipped(o);
+                    save(o->grab().toImage(), "fileopen.png");
+                    expectAccessible(o, {
+                                            {"txtFileName", QAccessible::EditableText, "File name"},
+                                            {"File1", QAccessible::List, "Files"},
+                                            {"Dir1", QAccessible::List, "Folders"},
+                                            {"Drive1", QAccessible::ComboBox, "Drives:"},
+                                            {"cmbFilter", QAccessible::ComboBox, "List files of type:"},
+                                            {"cmdOK", QAccessible::Button, "OK"},
+                                        });
+                    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                                      files->visualRect(files->model()->index(0, 0)).center());
+                    QTest::mouseClick(o->findChild<QWidget*>("cmdOK"), Qt::LeftButton);
+                },
+                "frmFileOpen");
+            QTest::mouseClick(w->findChild<QWidget*>("cmdAssBrowse"), Qt::LeftButton);
+            EXPECT_TRUE(seenOpen);
+            EXPECT_EQ(dialog().TxtPath.text(), "C:\\tool");
+
+            // Enter in the panel's box is the panel's OK.
+            txtExt->setFocus();
+            QTest::keyClick(txtExt, Qt::Key_End);
+            QTest::keyClicks(txtExt, " RTF");
+            QTest::keyClick(txtExt, Qt::Key_Return);
+            EXPECT_FALSE(txtExt->isVisible());
+            EXPECT_TRUE(ext->isEnabled());
+            QTest::mouseClick(w->findChild<QWidget*>("cmdOk"), Qt::LeftButton);
+        },
+        "frmPreferences");
+    window(main())->findChild<QAction*>("mnuFileItem_4")->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(app->preferences().current()->visible());
+    EXPECT_EQ(tree.readFile("C:\\APP\\Korvo32.dat"),
+              "TXT DOC RTF\r\nC:\\tool\r\nBMP PCX GIF\r\nC:\\PAINT\\PAINT.EXE\r\n");
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ enum class Prop {
     Tab,
     Appearance,     // alignment, border, picture, colours, default button
     Focus,          // the program asked for the focus
+    AccessibleName,
 };
 
 struct Rect {
@@ -109,6 +110,14 @@ public:
 
     void setFocus() { notify(Prop::Focus); }
 
+    // What a screen reader calls the control where its caption says nothing
+    // alone (a list, a text box, a "..." button); empty: the caption serves.
+    const std::string& accessibleName() const { return accessibleName_; }
+    void setAccessibleName(std::string name) {
+        accessibleName_ = std::move(name);
+        notify(Prop::AccessibleName);
+    }
+
     void setObserver(ControlObserver* observer) { observer_ = observer; }
     ControlObserver* observer() const { return observer_; }
 
@@ -137,6 +146,7 @@ private:
     Control* container_ = nullptr;
     int tab_ = -1;
     std::string caption_;
+    std::string accessibleName_;
     Font font_;
     bool enabled_ = true;
     bool visible_ = true;

@@ -15,6 +15,10 @@ public:
     void setBordered(bool b) { bordered_ = b; notify(Prop::Appearance); }
     bool transparent() const { return transparent_; }
     void setTransparent(bool t) { transparent_ = t; notify(Prop::Appearance); }
+    // The control the label names, for a screen reader (a combo box reads out
+    // its entry, and its label only this way).
+    Control* buddy() const { return buddy_; }
+    void setBuddy(Control& c) { buddy_ = &c; notify(Prop::Appearance); }
 
     std::function<void()> onClick;
     void click() { fire(onClick); }
@@ -23,6 +27,7 @@ private:
     Alignment alignment_ = Alignment::Left;
     bool bordered_ = false;
     bool transparent_ = false;
+    Control* buddy_ = nullptr;
 };
 
 }  // namespace k32

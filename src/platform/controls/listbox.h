@@ -31,12 +31,18 @@ public:
         setListIndex(i);
         fire(onDblClick);
     }
+    // A mouse button pressed over the list (before the press moves the
+    // highlight) and released over it (after).
+    void mouseDown() { fire(onMouseDown); }
+    void mouseUp() { fire(onMouseUp); }
 
     // The row that the last ItemInserted / ItemRemoved notification concerns.
     int lastItemIndex() const { return lastItem_; }
 
     std::function<void()> onClick;
     std::function<void()> onDblClick;
+    std::function<void()> onMouseDown;
+    std::function<void()> onMouseUp;
 
 private:
     std::vector<std::string> items_;

@@ -136,6 +136,9 @@ void FormWindow::build() {
     // the declaration order.
     for (auto it = views_.rbegin(); it != views_.rend(); ++it)
         if ((*it)->kind() == ControlKind::Label || (*it)->kind() == ControlKind::Line) (*it)->widget()->lower();
+    // A label may name a control declared after it, whose widget exists only now.
+    for (auto& v : views_)
+        if (v->kind() == ControlKind::Label) v->changed(Prop::Appearance);
     for (Menu* m : form_->menus()) menus_.push_back(std::make_unique<MenuView>(*this, *m, menuBar_));
     if (form_->mousePointer() == MousePointer::Hourglass) formChanged(*form_, FormProp::Pointer);
 }

@@ -73,6 +73,11 @@ protected:
             forward([&] { box().userDoubleClick(i.row()); });
             if (control_) apply(Prop::ListIndex);
         });
+        v_->onPress = [this] { forward([this] { box().mouseDown(); }); };
+        v_->onRelease = [this] {
+            forward([this] { box().mouseUp(); });
+            if (control_) apply(Prop::ListIndex);
+        };
         return v_;
     }
     void apply(Prop what) override {
@@ -126,36 +131,48 @@ protected:
     ComboBox& combo() const { return static_cast<ComboBox&>(*control_); }
     QWidget* makeWidget(QWidget* parent) override {
         c_ = new QComboBox(parent);
-        c_->setEditable(true);
         c_->setInsertPolicy(QComboBox::NoInsert);
-        c_->setCompleter(nullptr);  // the model gets exactly what was typed
         c_->setMaxVisibleItems(12);
         QObject::connect(c_, &QComboBox::activated, c_, [this](int i) {
             forward([&] { combo().userChoose(i); });
-            if (control_) apply(Prop::Text);
-        });
-        QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, c_, [this](const QString& t) {
-            forward([&] { combo().userEdit(fromQ(t)); });
             if (control_) apply(Prop::Text);
         });
         return c_;
     }
     void apply(Prop) override {
         const ComboBox& cb = combo();
+        if (c_->isEditable() == cb.dropdownList()) setEditable(!cb.dropdownList());
         const QSignalBlocker block(c_);
-        const QSignalBlocker blockEdit(c_->lineEdit());
-        bool same = c_->count() == cb.listCount();
-        for (int i = 0; same && i < c_->count(); ++i) same = c_->itemText(i) == toQ(cb.list(i));
-        if (!same) {
-            c_->clear();
-            for (const std::string& s : cb.items()) c_->addItem(toQ(s));
+        if (!c_->isEditable()) {
+            fillItems();
+            if (c_->currentIndex() != cb.listIndex()) c_->setCurrentIndex(cb.listIndex());
+            return;
         }
+        const QSignalBlocker blockEdit(c_->lineEdit());
+        fillItems();
         if (c_->currentIndex() != cb.listIndex()) c_->setCurrentIndex(cb.listIndex());
         const QString t = toQ(cb.text());
         if (c_->lineEdit()->text() != t) c_->lineEdit()->setText(t);
     }
 
 private:
+    void fillItems() {
+        const ComboBox& cb = combo();
+        bool same = c_->count() == cb.listCount();
+        for (int i = 0; same && i < c_->count(); ++i) same = c_->itemText(i) == toQ(cb.list(i));
+        if (same) return;
+        c_->clear();
+        for (const std::string& s : cb.items()) c_->addItem(toQ(s));
+    }
+    void setEditable(bool on) {
+        c_->setEditable(on);
+        if (!on) return;
+        c_->setCompleter(nullptr);  // the model gets exactly what was typed
+        QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, c_, [this](const QString& t) {
+            forward([&] { combo().userEdit(fromQ(t)); });
+            if (control_) apply(Prop::Text);
+        });
+    }
     QComboBox* c_ = nullptr;
 };
 
@@ -275,23 +292,24 @@ protected:
     FileList& files() const { return static_cast<FileList&>(*control_); }
     QWidget* makeWidget(QWidget* parent) override {
         plainRows(parent, [this] { return files().listCount(); }, [this](int row) { return files().list(row); });
-        v_->setSelectionMode(QAbstractItemView::ExtendedSelection);
         // The press is the model's before the view changes the selection.
         v_->onPress = [this] { forward([this] { files().mouseDown(); }); };
         v_->onRelease = [this] {
             forward([this] {
-                selectionToModel();
+                if (selectionToModel()) files().click();
                 files().mouseUp();
             });
         };
         v_->onDoubleClick = [this] { forward([this] { files().doubleClick(); }); };
-        // Keyboard (and drag) selection reaches the marks without any notification.
-        QObject::connect(v_->selectionModel(), &QItemSelectionModel::selectionChanged, v_, [this] {
-            if (!applying_) selectionToModel();
-        });
-        QObject::connect(v_->selectionModel(), &QItemSelectionModel::currentChanged, v_, [this] {
-            if (!applying_) selectionToModel();
-        });
+        // Keyboard (and drag) selection reaches the marks; a new current entry is a click.
+        auto fromView = [this] {
+            if (applying_) return;
+            forward([this] {
+                if (selectionToModel()) files().click();
+            });
+        };
+        QObject::connect(v_->selectionModel(), &QItemSelectionModel::selectionChanged, v_, fromView);
+        QObject::connect(v_->selectionModel(), &QItemSelectionModel::currentChanged, v_, fromView);
         return v_;
     }
     void apply(Prop what) override {
@@ -300,6 +318,10 @@ protected:
         const FileList& fl = files();
         QItemSelectionModel* sel = v_->selectionModel();
         switch (what) {
+        case Prop::Appearance:
+            v_->setSelectionMode(fl.multiSelect() ? QAbstractItemView::ExtendedSelection
+                                                  : QAbstractItemView::SingleSelection);
+            return;
         case Prop::SelectionItem: {
             const int i = fl.lastItemIndex();
             if (i >= 0 && i < model_->rows)
@@ -351,8 +373,9 @@ private:
             sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         }
     }
-    void selectionToModel() {
-        if (!control_) return;
+    // True when the view has made another entry the current one.
+    bool selectionToModel() {
+        if (!control_) return false;
         const Flag f(writing_);
         FileList& fl = files();
         std::vector<char> marks(size_t(fl.listCount()), 0);
@@ -360,7 +383,9 @@ private:
             for (int i = r.top(); i <= r.bottom() && i < int(marks.size()); ++i) marks[size_t(i)] = 1;
         fl.setSelection(std::move(marks));
         const QModelIndex cur = v_->currentIndex();
+        const int before = fl.listIndex();
         fl.setListIndex(cur.isValid() ? cur.row() : -1);
+        return fl.listIndex() != before;
     }
     bool writing_ = false;
 };

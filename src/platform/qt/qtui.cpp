@@ -4,10 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,8 +15,6 @@
 #include <cstdio>
 
 #include "platform/controls/form.h"
-#include "platform/dospath.h"
-#include "platform/filesys.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/formwindow.h"
@@ -108,7 +103,6 @@ private:
 
 using qt::FormWindow;
 using qt::fromQ;
-using qt::toQ;
 
 void QtUi::setupApplication() {
     if (QStyle* s = QStyleFactory::create("Fusion")) QApplication::setStyle(s);
@@ -119,7 +113,7 @@ void QtUi::setupApplication() {
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
-QtUi::QtUi(FileSystem& fs) : fs_(fs) {
+QtUi::QtUi() {
     setupApplication();
     scale_ = qt::screenScale();
     hub_ = std::make_unique<qt::EventHub>(*this);
@@ -158,50 +152,6 @@ std::string QtUi::inputBox(const std::string& prompt, const std::string& title, 
     if (dlg->exec() != QDialog::Accepted) return {};
     auto* edit = dlg->findChild<QLineEdit*>("text");
     return edit ? fromQ(edit->text()) : std::string();
-}
-
-std::optional<std::string> QtUi::fileOpenBox(const FileOpenRequest& request) {
-    QFileDialog dlg(dialogParent(), toQ(request.title));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    QStringList filters = qt::fileFilters(request.filter);
-    QString name = toQ(request.fileName).trimmed();
-
-    // A drive-letter path starts the box in its directory.
-    if (dospath::hasDrive(request.fileName)) {
-        if (auto host = fs_.drives().toHostLexical(request.fileName)) {
-            const QFileInfo info(toQ(*host));
-            if (info.isDir()) {
-                dlg.setDirectory(info.absoluteFilePath());
-                name.clear();
-            } else {
-                dlg.setDirectory(info.absolutePath());
-                name = info.fileName();
-            }
-        }
-    }
-    if (name.contains('*') || name.contains('?')) {
-        // A pattern as file name filters the box, like a filter entry.
-        const QString pats = qt::patternList(qt::fromQ(name));
-        qsizetype chosen = -1;
-        for (qsizetype i = 0; i < filters.size() && chosen < 0; ++i)
-            if (filters[i].endsWith("(" + pats + ")")) chosen = i;
-        if (chosen < 0) {
-            filters.prepend(name + " (" + pats + ")");
-            chosen = 0;
-        }
-        dlg.setNameFilters(filters);
-        dlg.selectNameFilter(filters[chosen]);
-    } else {
-        if (!filters.isEmpty()) dlg.setNameFilters(filters);
-        if (!name.isEmpty()) dlg.selectFile(name);
-    }
-    if (!request.defaultExt.empty()) dlg.setDefaultSuffix(toQ(request.defaultExt));
-    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = dlg.selectedFiles();
-    if (files.isEmpty()) return std::nullopt;
-    return fs_.drives().toDos(fromQ(QDir::cleanPath(files.first())));
 }
 
 // ---- forms ---------------------------------------------------------------

@@ -5,7 +5,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -16,8 +15,6 @@ class QWidget;
 
 namespace k32 {
 
-class FileSystem;
-
 namespace qt {
 class FormWindow;
 class EventHub;
@@ -25,7 +22,7 @@ class EventHub;
 
 class QtUi : public Ui {
 public:
-    explicit QtUi(FileSystem& fs);
+    QtUi();
     ~QtUi() override;
     QtUi(const QtUi&) = delete;
     QtUi& operator=(const QtUi&) = delete;
@@ -39,7 +36,6 @@ public:
     int msgBox(const std::string& prompt, int style = MbOkOnly, const std::string& title = {}) override;
     std::string inputBox(const std::string& prompt, const std::string& title = {},
                          const std::string& defaultText = {}) override;
-    std::optional<std::string> fileOpenBox(const FileOpenRequest& request) override;
 
     void load(Form& form) override;
     void show(Form& form) override;
@@ -68,7 +64,6 @@ private:
     qt::FormWindow* ensureLoaded(Form& form);
     void drop(qt::FormWindow* window, bool modelAlive);
 
-    FileSystem& fs_;
     qt::Scale scale_;
     std::map<const Form*, qt::FormWindow*> windows_;
     std::set<const qt::FormWindow*> busy_;

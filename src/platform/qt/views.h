@@ -56,6 +56,7 @@ protected:
     virtual TextSpace captionSpace() const { return {}; }
     virtual QString captionText() const;
     void applyFont();
+    void applyAccessibleName();
 
     // Runs `f` as the form's handling of user input, unless detached.
     template <class F>
