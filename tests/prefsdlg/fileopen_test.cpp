@@ -192,7 +192,7 @@ TEST_F(FileOpenTest, ADriveChangeShowsThatDrivesCurrentDirectoryAndAnUnreadableD
         EXPECT_EQ(listed(d.File1), Names{"ROOT.MID"});
 
         ASSERT_EQ(d.Drive1.list(2).substr(0, 2), "e:");
-        ui.expectMsgBox("Drive E: cannot be read.\r" + Error::fromErrno(ENOTDIR).reason, MbExclamation,
+        ui.expectMsgBox("Drive E: cannot be read.\r" + Error::fromErrno(ENOENT).reason, MbExclamation,
                         "Select MIDI file");
         EXPECT_TRUE(d.Drive1.userChoose(2).ok()) << "the drive exists; its directory cannot be read";
         EXPECT_EQ(d.Drive1.drive().substr(0, 2), "d:") << "back to the drive the folders show";
