@@ -32,6 +32,12 @@ void Form::centreOn(int screenWidth, int screenHeight) {
     move(screenWidth / 2 - width_ / 2, screenHeight / 2 - height_ / 2);
 }
 
+void Form::setColours(long back, long fore) {
+    backColor_ = back;
+    foreColor_ = fore;
+    notify(FormProp::Colours);
+}
+
 void Form::setMousePointer(MousePointer p) {
     if (p == pointer_) return;
     pointer_ = p;
@@ -53,6 +59,7 @@ void Form::load() {
 void Form::activate() { Form_Activate(); }
 
 void Form::closeByUser() {
+    if (!Form_QueryUnload()) return;
     Form_Unload();
     unloaded_ = true;
     visible_ = false;

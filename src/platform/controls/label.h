@@ -15,6 +15,9 @@ public:
     void setBordered(bool b) { bordered_ = b; notify(Prop::Appearance); }
     bool transparent() const { return transparent_; }
     void setTransparent(bool t) { transparent_ = t; notify(Prop::Appearance); }
+    // 0xRRGGBB, or -1 for the colour of the surface it stands on.
+    long backColor() const { return backColor_; }
+    void setBackColor(long rgb) { backColor_ = rgb; notify(Prop::Appearance); }
 
     std::function<void()> onClick;
     void click() { if (onClick) onClick(); }
@@ -23,6 +26,7 @@ private:
     Alignment alignment_ = Alignment::Left;
     bool bordered_ = false;
     bool transparent_ = false;
+    long backColor_ = -1;
 };
 
 }  // namespace k32

@@ -59,13 +59,21 @@ public:
     template <class F>
     void dispatch(F&& f) {
         ++depth_;
+        enterHandler();
         struct Leave {
-            int& d;
-            ~Leave() { --d; }
-        } leave{depth_};
+            FormWindow& w;
+            ~Leave() {
+                --w.depth_;
+                w.leaveHandler();
+            }
+        } leave{*this};
         f();
     }
     int depth() const { return depth_; }
+
+    // Applies the changes its views hold back (ControlView::holdBack); true
+    // when none is held any more.
+    bool catchUp(bool final);
 
     // The nested loop of a modal showing, quit when the form is hidden or unloaded.
     QEventLoop* modalLoop = nullptr;
@@ -84,6 +92,9 @@ protected:
 
 private:
     ControlView* create(Control& control);
+    void enterHandler();
+    void leaveHandler();
+    void applyColours();
 
     QtUi& ui_;
     Form* form_;
@@ -95,6 +106,8 @@ private:
     std::unordered_map<const QWidget*, ControlView*> byWidget_;
     std::vector<std::unique_ptr<MenuView>> menus_;
     int depth_ = 0;
+    // Views holding changes back, in the order of their first held change.
+    std::vector<ControlView*> held_;
 };
 
 }  // namespace k32::qt

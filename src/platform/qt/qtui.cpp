@@ -15,6 +15,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/controls/form.h"
@@ -130,6 +133,11 @@ QtUi::QtUi(FileSystem& fs) : fs_(fs) {
     setupApplication();
     scale_ = qt::screenScale();
     hub_ = std::make_unique<qt::EventHub>(*this);
+    paceTimer_ = std::make_unique<QTimer>();
+    paceTimer_->setSingleShot(true);
+    QObject::connect(paceTimer_.get(), &QTimer::timeout, paceTimer_.get(), [this] { catchUpAll(false); });
+    sincePace_ = std::make_unique<QElapsedTimer>();
+    sincePace_->start();
 }
 
 QtUi::~QtUi() {
@@ -286,6 +294,7 @@ void QtUi::drop(FormWindow* w, bool modelAlive) {
             windows_.erase(it);
             break;
         }
+    held_.erase(w);
     if (busy_.count(w)) setBusy(*w, false);
     w->detach(modelAlive);
     w->hide();
@@ -299,8 +308,9 @@ void QtUi::userClosed(FormWindow& w) {
     if (!form) return;
     w.dispatch([&] {
         form->closeByUser();
+        // The form may have kept itself (Form_QueryUnload).
         auto it = windows_.find(form);
-        if (it != windows_.end() && it->second == &w) unload(*form);
+        if (it != windows_.end() && it->second == &w && form->unloaded()) unload(*form);
     });
     // With no window left on the screen nothing could ever end the program.
     bool anyShown = false;
@@ -335,7 +345,46 @@ FormWindow* QtUi::windowOf(const QWidget* w) const {
 
 // ---- the rest ------------------------------------------------------------
 
-void QtUi::doEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+// ---- yields and the pace of a long handler --------------------------------
+
+// A handler that yields is a long one (a search walk, say): changing the
+// widgets and painting them at every yield would cost more than the work
+// itself, so from its first yield on the windows hold its changes back and
+// apply them every kPaceMs, and all of them once it returns. Input is still
+// handled at every yield.
+void QtUi::doEvents() {
+    if (handlerDepth_ > 0 && !pacing()) {
+        pacingDepth_ = handlerDepth_;
+        sincePace_->start();
+    }
+    if (pacing() && sincePace_->elapsed() >= kPaceMs) catchUpAll(false);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtUi::enterHandler() { ++handlerDepth_; }
+
+void QtUi::leaveHandler() {
+    --handlerDepth_;
+    if (pacing() && handlerDepth_ < pacingDepth_) {
+        pacingDepth_ = 0;
+        catchUpAll(true);
+    }
+}
+
+void QtUi::heldBack(FormWindow& window) {
+    held_.insert(&window);
+    if (!paceTimer_->isActive()) paceTimer_->start(int(std::max<qint64>(0, kPaceMs - sincePace_->elapsed())));
+}
+
+void QtUi::catchUpAll(bool final) {
+    sincePace_->start();
+    paceTimer_->stop();
+    for (auto it = held_.begin(); it != held_.end();) {
+        if ((*it)->catchUp(final)) it = held_.erase(it);
+        else ++it;
+    }
+    if (!held_.empty()) paceTimer_->start(kPaceMs);
+}
 
 int QtUi::screenWidth() const {
     const QScreen* s = QGuiApplication::primaryScreen();

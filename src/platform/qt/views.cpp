@@ -253,6 +253,10 @@ protected:
         w_->setLineWidth(1);
         w_->pad = l.bordered() ? 2 : 0;
         w_->setAutoFillBackground(!l.transparent());
+        // Only the surface colour is the label's own; the rest comes from its window.
+        QPalette own;
+        if (l.backColor() >= 0) own.setColor(QPalette::Window, QColor(QRgb(l.backColor())));
+        w_->setPalette(own);
         w_->wrap = wraps();
         w_->update();
         applyFont();
@@ -548,6 +552,7 @@ void ControlView::create(QWidget* parent) {
     widget_->setObjectName(objectNameOf(*control_));
     widget_->setGeometry(geometryPx());
     widget_->setEnabled(control_->enabled());
+    if (!control_->accessibleName().empty()) widget_->setAccessibleName(toQ(control_->accessibleName()));
     // Items brings a list's rows, selection and current row along.
     for (Prop p : {Prop::Appearance, Prop::Items, Prop::Value, Prop::Text, Prop::Tab}) apply(p);
     applyCaption();
@@ -586,9 +591,37 @@ void ControlView::changed(Prop what) {
     case Prop::Focus:
         widget_->setFocus(Qt::OtherFocusReason);
         break;
+    case Prop::AccessibleName:
+        widget_->setAccessibleName(toQ(control_->accessibleName()));
+        break;
+    case Prop::ZOrder:
+        widget_->raise();
+        break;
     default:
         apply(what);
     }
+}
+
+bool ControlView::holdBack(Prop what) {
+    switch (what) {
+    case Prop::ItemInserted:
+    case Prop::ItemRemoved:
+    case Prop::SelectionItem:
+    // The focus moves in the order it was asked for.
+    case Prop::Focus:
+        return false;
+    default:
+        if (std::find(held_.begin(), held_.end(), what) == held_.end()) held_.push_back(what);
+        return true;
+    }
+}
+
+bool ControlView::catchUp(bool) {
+    std::vector<Prop> held;
+    held.swap(held_);
+    // Each change applies the model's present state, so one of each kind serves.
+    for (Prop p : held) changed(p);
+    return true;
 }
 
 void ControlView::applyVisible() {
