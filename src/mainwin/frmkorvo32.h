@@ -72,6 +72,13 @@ public:
     // Tag All / Untag All of a pane's file list.
     void TagAll(int pane, bool on);
 
+    // Where a saved or fetched directory can be opened now: a drive that is
+    // gone gives the current directory, a directory that is gone its nearest
+    // existing parent.
+    std::string startDirectory(const std::string& saved) const;
+    // The box that says a drive cannot be read.
+    void DriveError();
+
     // Host path of a file in the program's directory.
     std::string appFile(const std::string& name) const;
 
@@ -139,8 +146,6 @@ private:
     void File_MouseUp(int pane);
     void File_DblClick(int pane);
 
-    // Where a saved directory can be opened now (see Form_Load).
-    std::string startDirectory(const std::string& saved) const;
     // Writes the settings file; false after telling the user it failed.
     bool writeSettings();
 

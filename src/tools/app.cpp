@@ -6,6 +6,7 @@
 #include "tools/fileinfocommand.h"
 #include "tools/frmfreehdspace.h"
 #include "tools/frmkorvo32about.h"
+#include "tools/searchcommand.h"
 
 namespace k32 {
 
@@ -22,6 +23,7 @@ Korvo32App::Korvo32App(Services& services, Prefs& prefs, std::string appDir)
       freeSpace_([this] { return std::make_unique<frmFreeHDSpace>(services_); }) {
     commands_ = std::make_unique<FileCommands>(*main_);
     fileInfo_ = std::make_unique<FileInfoCommand>(*main_, *commands_);
+    search_ = std::make_unique<SearchCommand>(*main_);
     main_->mnuFile.onClick = [this](int index) { mnuFileItem_Click(index); };
     main_->showAbout = [this] { showAbout(); };
 }
@@ -39,7 +41,7 @@ void Korvo32App::mnuFileItem_Click(int index) {
     case FormatDisk:
         break;
     case FileSearch:
-        // The search dialog is not part of the program yet.
+        search_->run();
         break;
     case FreeDriveSpace:
         services_.ui.showModal(freeSpace_.get());

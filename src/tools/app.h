@@ -20,6 +20,7 @@ class frmKorvo32About;
 class frmFreeHDSpace;
 class FileInfoCommand;
 class FileCommands;
+class SearchCommand;
 
 class Korvo32App {
 public:
@@ -41,6 +42,7 @@ public:
     FormSlot<frmFreeHDSpace>& freeSpace() { return freeSpace_; }
     FileCommands& commands() { return *commands_; }
     FileInfoCommand& fileInfo() { return *fileInfo_; }
+    SearchCommand& search() { return *search_; }
 
 private:
     Services& services_;
@@ -48,6 +50,7 @@ private:
     std::unique_ptr<frmKorvo32> main_;
     std::unique_ptr<FileCommands> commands_;
     std::unique_ptr<FileInfoCommand> fileInfo_;
+    std::unique_ptr<SearchCommand> search_;
     FormSlot<frmKorvo32About> about_;
     FormSlot<frmFreeHDSpace> freeSpace_;
 };
