@@ -59,6 +59,7 @@ frmKorvo32Search::frmKorvo32Search(Services& services, Prefs& prefs)
 
 void frmKorvo32Search::declareLayout() {
     Picture1.place(0, 0, 5415, 2595);
+    Picture1.setAccessibleName("Criteria");
     for (Control* c : std::initializer_list<Control*>{&lblCriteria, &txtSearchSpec, &drvList, &dirList, &filList})
         c->setContainer(Picture1);
     lblCriteria.place(1080, 120, 1335, 255);
@@ -74,6 +75,7 @@ void frmKorvo32Search::declareLayout() {
     filList.setAccessibleName("Matching files in the directory");
 
     Picture2.place(0, 0, 5415, 2655);
+    Picture2.setAccessibleName("Results");
     Picture2.setVisible(false);
     for (Control* c : std::initializer_list<Control*>{&lblfound, &lblCount, &lstFoundFiles}) c->setContainer(Picture2);
     lblfound.place(60, 60, 1095, 255);
@@ -85,6 +87,7 @@ void frmKorvo32Search::declareLayout() {
     lstFoundFiles.setAccessibleName("Files found");
 
     Picture3.place(0, 2640, 5415, 435);
+    Picture3.setAccessibleName("Buttons");
     for (Control* c : std::initializer_list<Control*>{&cmdFetch, &cmdExit, &cmdSearch}) c->setContainer(Picture3);
     cmdFetch.place(1500, 0, 1215, 315);
     cmdFetch.setCaption("&Fetch");
@@ -97,7 +100,7 @@ void frmKorvo32Search::declareLayout() {
 
     PicAsk.place(1140, 480, 3375, 1815);
     PicAsk.setVisible(false);
-    PicAsk.setAccessibleName("Fetch filepath to");
+    PicAsk.setAccessibleName("Where to fetch");
     // A raised border: lines three pixels wide, light along the top and left
     // edges, dark along the bottom and right, each band just inside the edge.
     const int w = 3375, h = 1815, mid = 15, far = 30;

@@ -526,7 +526,9 @@ TEST_F(RendererTest, AHandlerThatYieldsShowsItsChangesAtASteadyPaceAndAllOfThemA
     EXPECT_EQ(info->text(), "done");
     ASSERT_EQ(lst->model()->rowCount(), 3003);
     EXPECT_EQ(lst->model()->index(3002, 0).data().toString(), "last");
-    EXPECT_LE(insertions, ms / QtUi::kPaceMs + 2) << "rows reach the view in batches, not one by one";
+    // The row added before the first yield, one batch a pace (give or take a
+    // timer's tick), and the rows added after the last yield.
+    EXPECT_LE(insertions, ms / QtUi::kPaceMs + 3) << "rows reach the view in batches, not one by one";
     // Outside such a handler every change shows at once, as before.
     form->LblInfo.setCaption("now");
     EXPECT_EQ(info->text(), "now");

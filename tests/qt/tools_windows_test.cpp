@@ -319,7 +319,7 @@ TEST_F(SearchWindow, CriteriaPanelWithStandardWidgetsThatScreenReadersCanName) {
         // Every control a screen reader can reach has a role and a name.
         for (QWidget* c : w->findChildren<QWidget*>()) {
             if (!dlg().findControl(c->objectName().toStdString()) || !c->isVisibleTo(w)) continue;
-            if (c->objectName().startsWith("Picture") || c->objectName().startsWith("LineAsk")) continue;
+            if (c->objectName().startsWith("LineAsk")) continue;  // drawing only
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
             ASSERT_NE(a, nullptr) << c->objectName().toStdString();
             EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << c->objectName().toStdString();
@@ -330,6 +330,11 @@ TEST_F(SearchWindow, CriteriaPanelWithStandardWidgetsThatScreenReadersCanName) {
                   QAccessible::List);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(w->findChild<QWidget*>("cmdSearch"))->text(QAccessible::Name),
                   "Search");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w->findChild<QWidget*>("lblCriteria"))->text(QAccessible::Name),
+                  "Search Criteria:");
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(w);
+        EXPECT_EQ(top->role(), QAccessible::Dialog);
+        EXPECT_EQ(top->text(QAccessible::Name), "File Search");
         ASSERT_TRUE(dlg().dirList.setPath("C:\\WORK"));
         EXPECT_EQ(w->findChild<QListView*>("filList")->model()->rowCount(), 2);
         expectNothingClipped(w);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -120,7 +122,21 @@ using qt::FormWindow;
 using qt::fromQ;
 using qt::toQ;
 
+namespace {
+
+// A form's window is a dialog (a tool window) or an application window to a
+// screen reader, not an anonymous panel as a plain top-level widget would be.
+QAccessibleInterface* formWindowAccessible(const QString&, QObject* object) {
+    auto* w = dynamic_cast<FormWindow*>(object);
+    if (!w) return nullptr;
+    return new QAccessibleWidget(w, w->windowFlags().testFlag(Qt::Tool) ? QAccessible::Dialog : QAccessible::Window);
+}
+
+}  // namespace
+
 void QtUi::setupApplication() {
+    static const bool factory = (QAccessible::installFactory(formWindowAccessible), true);
+    (void)factory;
     if (QStyle* s = QStyleFactory::create("Fusion")) QApplication::setStyle(s);
     QApplication::setFont(qt::applicationFont());
     QApplication::setWindowIcon(qt::programIcon());
@@ -135,6 +151,7 @@ QtUi::QtUi(FileSystem& fs) : fs_(fs) {
     hub_ = std::make_unique<qt::EventHub>(*this);
     paceTimer_ = std::make_unique<QTimer>();
     paceTimer_->setSingleShot(true);
+    paceTimer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(paceTimer_.get(), &QTimer::timeout, paceTimer_.get(), [this] { catchUpAll(false); });
     sincePace_ = std::make_unique<QElapsedTimer>();
     sincePace_->start();

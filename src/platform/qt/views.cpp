@@ -265,6 +265,11 @@ protected:
         const QRect r = w_->textRect();
         return {std::max(1, r.width()), std::max(1, r.height()), wraps()};
     }
+    // A label is read as its text, without the mnemonic's ampersand.
+    QString accessibleText() const override {
+        if (!control_->accessibleName().empty()) return ControlView::accessibleText();
+        return withoutMnemonics(captionText());
+    }
 
 private:
     // Words wrap in a label tall enough for two lines, as they did in the layouts.
@@ -552,11 +557,11 @@ void ControlView::create(QWidget* parent) {
     widget_->setObjectName(objectNameOf(*control_));
     widget_->setGeometry(geometryPx());
     widget_->setEnabled(control_->enabled());
-    if (!control_->accessibleName().empty()) widget_->setAccessibleName(toQ(control_->accessibleName()));
     // Items brings a list's rows, selection and current row along.
     for (Prop p : {Prop::Appearance, Prop::Items, Prop::Value, Prop::Text, Prop::Tab}) apply(p);
     applyCaption();
     applyFont();
+    applyAccessibleName();
     applyVisible();
 }
 
@@ -566,6 +571,7 @@ void ControlView::changed(Prop what) {
     case Prop::Caption:
         applyCaption();
         applyFont();
+        applyAccessibleName();
         break;
     case Prop::Font:
         applyFont();
@@ -592,7 +598,7 @@ void ControlView::changed(Prop what) {
         widget_->setFocus(Qt::OtherFocusReason);
         break;
     case Prop::AccessibleName:
-        widget_->setAccessibleName(toQ(control_->accessibleName()));
+        applyAccessibleName();
         break;
     case Prop::ZOrder:
         widget_->raise();
@@ -636,6 +642,13 @@ void ControlView::applyVisible() {
 QRect ControlView::geometryPx() const { return window_.scale().rect(control_->rect()); }
 
 QString ControlView::captionText() const { return lineBreaks(control_->caption()); }
+
+QString ControlView::accessibleText() const { return toQ(control_->accessibleName()); }
+
+void ControlView::applyAccessibleName() {
+    const QString name = accessibleText();
+    if (widget_->accessibleName() != name) widget_->setAccessibleName(name);
+}
 
 void ControlView::applyFont() {
     const TextSpace space = captionSpace();

@@ -67,6 +67,10 @@ protected:
     virtual TextSpace captionSpace() const { return {}; }
     virtual QString captionText() const;
     void applyFont();
+    // What a screen reader calls the widget; empty leaves it to the widget
+    // (a button's caption, a combo box's value).
+    virtual QString accessibleText() const;
+    void applyAccessibleName();
 
     // Runs `f` as the form's handling of user input, unless detached.
     template <class F>
