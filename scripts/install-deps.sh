@@ -18,6 +18,9 @@ packages=(
   fonts-dejavu-extra   # the condensed face for captions that do not fit
   attr                 # setfattr / getfattr, used by the attribute tests
   e2fsprogs            # chattr, used by the permission tests
+  desktop-file-utils   # desktop-file-validate and appstreamcli validate: the install test
+  appstream
+  dpkg-dev file        # cpack -G DEB: dpkg-shlibdeps computes the dependencies, file finds the binaries
 )
 
 installed() {

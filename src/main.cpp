@@ -16,6 +16,7 @@
 #include "platform/qt/qtui.h"
 #include "platform/services.h"
 #include "platform/ui.h"
+#include "prefs/appfiles.h"
 #include "prefs/prefs.h"
 #include "tools/app.h"
 
@@ -35,27 +36,32 @@ std::string programHostDir() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Lets the desktop match the window to the installed korvo32.desktop.
+    QGuiApplication::setDesktopFileName("korvo32");
 
-    const std::string hostDir = programHostDir();
+    // The directory of the settings, the associations and the drive table.
+    const k32::appfiles::Place files = k32::appfiles::locate(programHostDir(), k32::appfiles::Environment::current());
+    const k32::Status filesReady = k32::appfiles::prepare(files);
+    const std::string& hostDir = files.dir;
     std::vector<std::string> warnings;
     k32::DriveTable table = k32::DriveTable::load(hostDir, &warnings);
     const auto appDir = table.toDos(hostDir);
 
     k32::FileSystem fs(std::move(table));
     k32::QtUi ui(fs);
+    if (!filesReady) {
+        std::fprintf(stderr, "korvo32: %s\n", filesReady.error().reason.c_str());
+        ui.msgBox(filesReady.error().reason, k32::MbCritical, "Korvo32");
+        return 2;
+    }
     if (!appDir) {
-        const std::string text = "The program's directory " + hostDir +
+        const std::string text = k32::appfiles::describe(files) +
                                  " lies on no drive of the drive table, so Korvo32 cannot keep its settings there.";
         std::fprintf(stderr, "korvo32: %s\n", text.c_str());
         ui.msgBox(text, k32::MbCritical, "Korvo32");
         return 2;
     }
-    if (!warnings.empty()) {
-        // Each malformed line once, in one box.
-        std::string text;
-        for (const std::string& w : warnings) text += (text.empty() ? "" : "\r") + w;
-        ui.msgBox(text, k32::MbExclamation, "Drive table");
-    }
+    if (!warnings.empty()) ui.msgBox(k32::DriveTable::warningBoxText(warnings), k32::MbExclamation, "Drive table");
 
     k32::Launcher launcher(fs);
     k32::Services services{ui, fs, launcher};

@@ -236,17 +236,39 @@ std::string frmKorvo32::appFile(const std::string& name) const {
 
 // ---- start-up and shut-down ----
 
-std::string frmKorvo32::startDirectory(const std::string& saved) const {
+std::string frmKorvo32::startDirectory(const std::string& saved, bool atRoot) const {
     const FileSystem& fs = services_.fs;
-    // A drive that is gone, or no saved directory: the current drive's current directory.
+    std::string dir;
     if (saved.size() < 3 || !dospath::hasDrive(saved) || !fs.drives().find(dospath::driveLetter(saved))) {
-        const std::string cur = fs.drives().curDir();
-        if (!cur.empty()) return cur;
-        return fs.drives().empty() ? std::string() : dospath::rootOf(fs.drives().drives().front().letter);
+        // A drive that is gone, or no saved directory: the current drive's current directory.
+        dir = fs.drives().curDir();
+        if (dir.empty() && !fs.drives().empty()) dir = dospath::rootOf(fs.drives().drives().front().letter);
+        if (dir.empty()) return dir;
+    } else {
+        // A directory that is gone: its nearest existing parent, found in one walk
+        // down from the root (a walk up tests every level of a path that is gone
+        // from the root again, which a very deep saved path makes take minutes).
+        const std::string norm = dospath::normalize(saved);
+        dir = norm;
+        if (!fs.dirExists(norm)) {
+            dir = norm.substr(0, 3);
+            for (std::string_view rest = std::string_view(norm).substr(3); !rest.empty();) {
+                const size_t sep = rest.find('\\');
+                std::string next = dospath::join(dir, rest.substr(0, sep));
+                if (!fs.dirExists(next)) break;
+                dir = std::move(next);
+                rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
+            }
+        }
     }
-    // A directory that is gone: its nearest existing parent.
-    std::string dir = dospath::normalize(saved);
-    while (!dospath::isRoot(dir) && !fs.dirExists(dir)) dir = dospath::parent(dir);
+    if (atRoot) dir = dir.substr(0, 3);
+    // One that exists but cannot be read would leave the pane blank: the nearest
+    // one above it that can, and past the drive's root the program's directory.
+    auto readable = [&](const std::string& d) { return fs.listDirs(d).ok(); };
+    while (!readable(dir)) {
+        if (dospath::isRoot(dir)) return dospath::normalize(appDir_);
+        dir = dospath::parent(dir);
+    }
     return dir;
 }
 
@@ -271,19 +293,15 @@ void frmKorvo32::Form_Load() {
         Info1();
         Info2();
     }
-    // A saved place that is no longer there is replaced quietly by the nearest one that is.
-    const std::string start1 = startDirectory(prefs_.LastDir1);
-    const std::string start2 = startDirectory(prefs_.LastDir2);
+    // A saved place that is no longer there, or cannot be read, is replaced
+    // quietly by the nearest one that can; PrefStartupDir 0 means its drive's root.
+    const std::string start1 = startDirectory(prefs_.LastDir1, prefs_.PrefStartupDir == 0);
+    const std::string start2 = startDirectory(prefs_.LastDir2, prefs_.PrefStartupDir == 0);
     // 9. Drives, then 10. directories.
     (void)Drive1.setDrive(start1.substr(0, 2));
     (void)Drive2.setDrive(start2.substr(0, 2));
-    if (prefs_.PrefStartupDir == 0) {
-        (void)Dir1.setPath(start1.substr(0, 3));
-        (void)Dir2.setPath(start2.substr(0, 3));
-    } else {
-        (void)Dir1.setPath(start1);
-        (void)Dir2.setPath(start2);
-    }
+    (void)Dir1.setPath(start1);
+    (void)Dir2.setPath(start2);
     // 11.
     prefs_.FetchDone = 0;
 }
@@ -312,20 +330,33 @@ void frmKorvo32::mnuHelpItem_Click(int index) {
 
 void frmKorvo32::LoadPrefs() {
     const std::string file = appFile(settings::kFileName);
-    const auto outcome = settings::read(file, prefs_, services_.fs.drives().curDir());
-    if (outcome == settings::LoadOutcome::Damaged) {
-        services_.ui.msgBox("The settings file " + dospath::join(prefs_.AppDir, settings::kFileName) +
-                                " was damaged." + "\r" + "Default settings were used for the rest.",
+    const settings::Loaded loaded = settings::read(file, prefs_, services_.fs.drives().curDir());
+    const std::string shown = dospath::join(prefs_.AppDir, settings::kFileName);
+    if (loaded.outcome == settings::LoadOutcome::Damaged) {
+        // The exit writes the file anew; what could not be read stays for the user.
+        const Status kept = settings::keepDamaged(file, appFile(settings::kDamagedCopyName));
+        services_.ui.msgBox("The settings file " + shown + " was damaged." + "\r" +
+                                "Default settings were used for the rest." + "\r" +
+                                (kept ? "A copy of it was kept as " +
+                                            dospath::join(prefs_.AppDir, settings::kDamagedCopyName) + "."
+                                      : "No copy of it could be kept." + std::string("\r") + kept.error().reason),
+                            MbExclamation, "Settings");
+    } else if (loaded.outcome == settings::LoadOutcome::Unreadable) {
+        services_.ui.msgBox("The settings file " + shown + " could not be read." + "\r" + loaded.error.reason + "\r" +
+                                "Default settings were used.",
                             MbExclamation, "Settings");
     }
     UpdatePrefs();
 }
 
 bool frmKorvo32::writeSettings() {
-    const Status st = settings::write(appFile(settings::kFileName), prefs_);
+    const auto st = settings::write(appFile(settings::kFileName), prefs_);
     if (st) return true;
+    std::string why = st.error().reason;
+    if (st.obstacle == wholefile::Obstacle::ReadOnlyFile) why = "The file is read-only.";
+    if (st.obstacle == wholefile::Obstacle::UnwritableDirectory) why += "\rThe directory that holds it cannot be written.";
     services_.ui.msgBox("The settings could not be saved to " + dospath::join(prefs_.AppDir, settings::kFileName) +
-                            "\r" + st.error().reason,
+                            "\r" + why,
                         MbExclamation, "Settings");
     return false;
 }
@@ -357,9 +388,14 @@ void frmKorvo32::UpdatePrefs() {
     }
     // 3. Background music: the player is not waited for, tracked or stopped.
     if (Prefs::on(prefs_.PrefBackgroundMusic)) {
-        // A path with blanks is quoted, or the player would get it as several wrong arguments.
-        auto started = services_.launcher.startProgram("mplayer.exe /play " + Launcher::quoteArgument(prefs_.PrefMusicFile),
-                                                       WindowStyle::MinimizedNoFocus);
+        // The music file goes to the player as one argument, whatever it holds; quotes
+        // typed around it (as a command line once needed) are not part of its name.
+        std::string_view music = prefs_.PrefMusicFile;
+        if (music.size() >= 2 && music.front() == '"' && music.back() == '"') music = music.substr(1, music.size() - 2);
+        const char* player = "mplayer.exe /play ";
+        auto started = music.empty()
+                           ? services_.launcher.startProgram(player, WindowStyle::MinimizedNoFocus)
+                           : services_.launcher.startProgram(player, music, WindowStyle::MinimizedNoFocus);
         if (!started)
             services_.ui.msgBox("The music player could not be started." + std::string("\r") + started.error().reason,
                                 MbExclamation, "Background music");

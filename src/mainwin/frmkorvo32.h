@@ -72,10 +72,10 @@ public:
     // Tag All / Untag All of a pane's file list.
     void TagAll(int pane, bool on);
 
-    // Where a saved or fetched directory can be opened now: a drive that is
-    // gone gives the current directory, a directory that is gone its nearest
-    // existing parent.
-    std::string startDirectory(const std::string& saved) const;
+    // Where a pane whose saved directory is `saved` opens now (see Form_Load),
+    // and where one opens whose fetched directory has gone since the search;
+    // `atRoot` for the root of its drive rather than the directory itself.
+    std::string startDirectory(const std::string& saved, bool atRoot) const;
     // The box that says a drive cannot be read.
     void DriveError();
 

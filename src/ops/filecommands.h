@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 #include "platform/result.h"
 
@@ -80,8 +81,8 @@ private:
     // user may be asked.
     Status replaceable(const std::string& destDir, const std::string& name);
 
-    // Starts a command line; the "ERROR: " box with the title's file when it fails.
-    bool start(const std::string& commandLine);
+    // Whether the program started; the "ERROR: " box with the title's file when not.
+    bool started(const Result<pid_t>& launch);
     void runError();
 
     frmKorvo32& win_;

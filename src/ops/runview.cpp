@@ -48,8 +48,8 @@ void FileCommands::runError() {
                               MbCritical, "ERROR: " + win_.prefs().SourceFile);
 }
 
-bool FileCommands::start(const std::string& commandLine) {
-    if (win_.services().launcher.startProgram(commandLine, WindowStyle::NormalFocus)) return true;
+bool FileCommands::started(const Result<pid_t>& launch) {
+    if (launch) return true;
     runError();
     return false;
 }
@@ -65,7 +65,7 @@ void FileCommands::Runfile() {
     const associations::FileContents& contents = file.value();
     for (const associations::Association& a : contents.entries) {
         if (ops::associationMatches(a.extensions, sourceFile)) {
-            (void)start(a.program + " " + Launcher::quoteArgument(sourceFile));
+            (void)started(win_.services().launcher.startProgram(a.program, sourceFile, WindowStyle::NormalFocus));
             return;
         }
     }
@@ -76,7 +76,7 @@ void FileCommands::Runfile() {
         return;
     }
     if (isProgram(win_.services().fs, sourceFile)) {
-        (void)start(Launcher::quoteArgument(sourceFile));
+        (void)started(win_.services().launcher.startProgramFile(sourceFile, WindowStyle::NormalFocus));
         return;
     }
     win_.services().ui.msgBox(std::string("No association is attached to this filetype.") + "\r" +
@@ -110,7 +110,7 @@ void FileCommands::cmdView_Click(int Index) {
             return;
         const std::string& sourceFile = win_.prefs().SourceFile;
         const char* viewer = lastThreeUpper(sourceFile) == "DOC" ? "wordpad.exe " : "notepad.exe ";
-        (void)start(viewer + Launcher::quoteArgument(sourceFile));
+        (void)started(win_.services().launcher.startProgram(viewer, sourceFile, WindowStyle::NormalFocus));
     };
     fileCommandFrame(Index, pass, [&] { win_.Refresh(Index); });
 }

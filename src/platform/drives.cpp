@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/dospath.h"
+#include "platform/wholefile.h"
 
 namespace k32 {
 
@@ -118,15 +119,31 @@ DriveTable::DriveTable(std::vector<Drive> drives) : drives_(std::move(drives)) {
 
 DriveTable DriveTable::load(const std::string& appHostDir, std::vector<std::string>* warnings) {
     const std::string file = cleanHostPath(appHostDir) + (appHostDir == "/" ? "" : "/") + "Korvo32.drv";
-    std::ifstream in(file, std::ios::binary);
-    if (in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        DriveTable table = parse(text.str(), file, warnings);
+    Result<wholefile::Contents> contents = wholefile::read(file, kMaxFileBytes);
+    auto warn = [&](const std::string& what) {
+        if (warnings) warnings->push_back(file + ": " + what + "; using the mounted drives");
+    };
+    if (!contents) {
+        // No file is the usual case, and says nothing.
+        if (contents.error().code != ENOENT) warn("cannot be read (" + contents.error().reason + ")");
+    } else if (contents.value().truncated) {
+        warn("too large to be a drive table (more than " + std::to_string(kMaxFileBytes >> 20) + " MiB)");
+    } else {
+        DriveTable table = parse(contents.value().bytes, file, warnings);
         if (!table.empty()) return table;
-        if (warnings) warnings->push_back(file + ": no usable drive line; using the mounted drives");
+        warn("no usable drive line");
     }
     return automatic();
+}
+
+std::string DriveTable::warningBoxText(const std::vector<std::string>& warnings) {
+    constexpr size_t kMaxLines = 10;
+    const size_t shown = warnings.size() <= kMaxLines ? warnings.size() : kMaxLines - 1;
+    std::string text;
+    for (size_t i = 0; i < shown; ++i) text += (i ? "\r" : "") + warnings[i];
+    if (shown < warnings.size())
+        text += "\r\u2026 and " + std::to_string(warnings.size() - shown) + " more lines";
+    return text;
 }
 
 DriveTable DriveTable::parse(std::string_view text, const std::string& fileName, std::vector<std::string>* warnings) {

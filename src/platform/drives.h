@@ -9,6 +9,7 @@
 // (letter, colon, one blank, host directory to the end of the line); blank lines
 // and lines starting with '#' are skipped.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,15 +26,23 @@ struct Drive {
 
 class DriveTable {
 public:
+    // Far more than 26 drive lines and their comments take; a larger file is not a drive table.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
+
     DriveTable() = default;
     explicit DriveTable(std::vector<Drive> drives);
 
     // The table for a program living in host directory `appHostDir`: from
     // appHostDir/Korvo32.drv when that file exists and holds a usable line,
     // otherwise automatic. Each malformed line is reported once in `warnings`
-    // ("<file>: line <n>: <what is wrong>"). Current directories are set from
-    // the process's working directory.
+    // ("<file>: line <n>: <what is wrong>"), and so is a file that cannot be
+    // read or is larger than kMaxFileBytes (its lines are then not looked at).
+    // Current directories are set from the process's working directory.
     static DriveTable load(const std::string& appHostDir, std::vector<std::string>* warnings = nullptr);
+    // The text of the one box that reports `warnings` at start-up: a line each
+    // (joined by a carriage return), but never more than ten lines; beyond
+    // that the tenth says "… and N more lines".
+    static std::string warningBoxText(const std::vector<std::string>& warnings);
     // Parses the text of a drive file; `fileName` names it in warnings.
     static DriveTable parse(std::string_view text, const std::string& fileName,
                             std::vector<std::string>* warnings = nullptr);

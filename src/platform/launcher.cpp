@@ -87,11 +87,6 @@ Launcher::Launcher(const FileSystem& fs) : fs_(fs) {
 
 Launcher::~Launcher() { reapFinished(); }
 
-std::string Launcher::quoteArgument(std::string_view path) {
-    if (path.find_first_of(" \t") == std::string_view::npos) return std::string(path);
-    return "\"" + std::string(path) + "\"";
-}
-
 std::vector<std::string> Launcher::splitCommandLine(std::string_view commandLine) {
     std::vector<std::string> args;
     std::string current;
@@ -126,8 +121,28 @@ void Launcher::setAliasCandidates(std::string alias, std::vector<std::string> pr
     aliases_.emplace_back(std::move(alias), std::move(programs));
 }
 
-Result<LaunchPlan> Launcher::plan(std::string_view commandLine) const {
-    std::vector<std::string> words = splitCommandLine(commandLine);
+Result<std::string> Launcher::programFile(std::string_view dosPath) const {
+    const std::string given(dosPath);
+    if (!dospath::hasDrive(given) || !fs_.drives().find(dospath::driveLetter(given)))
+        return Error::custom(given + ": no such drive", ENOENT);
+    Result<Resolved> r = fs_.resolve(given);
+    if (!r) return Error::custom(given + ": " + r.error().reason, r.error().code);
+    if (!r.value().exists) return namedError(ENOENT, given);
+    if (Status s = checkExecutable(r.value().host, given); !s) return s.error();
+    return std::move(r.value().host);
+}
+
+std::string Launcher::hostArgument(std::string arg) const {
+    if (looksLikeDosPath(arg) && fs_.drives().find(dospath::driveLetter(arg))) {
+        if (Result<Resolved> r = fs_.resolve(arg)) return std::move(r.value().host);
+        // A missing directory on the way: hand over the path as typed.
+        if (auto lexical = fs_.drives().toHostLexical(arg)) return *lexical;
+    }
+    return arg;
+}
+
+Result<LaunchPlan> Launcher::plan(std::string_view programPart) const {
+    std::vector<std::string> words = splitCommandLine(programPart);
     if (words.empty()) return Error::custom("No program given", EINVAL);
 
     const std::string& given = words.front();
@@ -165,13 +180,9 @@ Result<LaunchPlan> Launcher::plan(std::string_view commandLine) const {
                                  ENOENT);
         }
     } else if (dospath::hasDrive(given)) {
-        if (!fs_.drives().find(dospath::driveLetter(given)))
-            return Error::custom(given + ": no such drive", ENOENT);
-        Result<Resolved> r = fs_.resolve(given);
-        if (!r) return Error::custom(given + ": " + r.error().reason, r.error().code);
-        if (!r.value().exists) return namedError(ENOENT, given);
-        out.program = r.value().host;
-        if (Status s = checkExecutable(out.program, given); !s) return s.error();
+        Result<std::string> program = programFile(given);
+        if (!program) return program.error();
+        out.program = std::move(program).value();
         out.argv.push_back(out.program);
     } else if (given.find('/') != std::string::npos) {
         // A host path, as a Linux association line may hold.
@@ -185,32 +196,46 @@ Result<LaunchPlan> Launcher::plan(std::string_view commandLine) const {
         out.argv.push_back(given);
     }
 
-    for (std::string& arg : rest) {
-        if (looksLikeDosPath(arg) && fs_.drives().find(dospath::driveLetter(arg))) {
-            Result<Resolved> r = fs_.resolve(arg);
-            if (r) {
-                arg = r.value().host;
-            } else if (auto lexical = fs_.drives().toHostLexical(arg)) {
-                // A missing directory on the way: hand over the path as typed.
-                arg = *lexical;
-            }
-        }
-        out.argv.push_back(std::move(arg));
-    }
+    for (std::string& arg : rest) out.argv.push_back(hostArgument(std::move(arg)));
     return out;
 }
 
-Result<pid_t> Launcher::startProgram(std::string_view commandLine, WindowStyle style) {
-    // No portable way exists to ask for a minimized window without focus;
-    // the program starts normally and the desktop decides.
-    (void)style;
-    reapFinished();
+Result<LaunchPlan> Launcher::plan(std::string_view programPart, std::string_view file) const {
+    Result<LaunchPlan> planned = plan(programPart);
+    if (planned) planned.value().argv.push_back(hostArgument(std::string(file)));
+    return planned;
+}
 
-    Result<LaunchPlan> planned = plan(commandLine);
+Result<LaunchPlan> Launcher::planProgramFile(std::string_view dosPath) const {
+    Result<std::string> program = programFile(dosPath);
+    if (!program) return program.error();
+    LaunchPlan out;
+    out.program = std::move(program).value();
+    out.argv.push_back(out.program);
+    return out;
+}
+
+// No portable way exists to ask for a minimized window without focus; the
+// program starts normally and the desktop decides.
+Result<pid_t> Launcher::startProgram(std::string_view programPart, WindowStyle) {
+    Result<LaunchPlan> planned = plan(programPart);
+    // Name the program as the windows typed it, not as it was found.
+    return spawn(planned, planned ? splitCommandLine(programPart).front() : std::string());
+}
+
+Result<pid_t> Launcher::startProgram(std::string_view programPart, std::string_view file, WindowStyle) {
+    Result<LaunchPlan> planned = plan(programPart, file);
+    return spawn(planned, planned ? splitCommandLine(programPart).front() : std::string());
+}
+
+Result<pid_t> Launcher::startProgramFile(std::string_view dosPath, WindowStyle) {
+    return spawn(planProgramFile(dosPath), dosPath);
+}
+
+Result<pid_t> Launcher::spawn(const Result<LaunchPlan>& planned, std::string_view shown) {
+    reapFinished();
     if (!planned) return planned.error();
     const LaunchPlan& p = planned.value();
-    // Name the program as the windows typed it, not as it was found.
-    const std::string shown = splitCommandLine(commandLine).front();
 
     std::vector<char*> argv;
     argv.reserve(p.argv.size() + 1);

@@ -2,10 +2,9 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <limits>
 #include <string_view>
 
-#include "prefs/wholefile.h"
+#include "platform/wholefile.h"
 
 namespace k32::associations {
 
@@ -30,8 +29,11 @@ bool holdsLineEnd(const std::string& s) { return s.find_first_of("\r\n") != std:
 }  // namespace
 
 Result<FileContents> read(const std::string& hostFile) {
-    auto contents = wholefile::read(hostFile, std::numeric_limits<std::size_t>::max());
+    auto contents = wholefile::read(hostFile, kMaxFileBytes);
     if (!contents) return contents.error();
+    if (contents.value().truncated) {
+        return Error::custom("File too large (more than " + std::to_string(kMaxFileBytes >> 20) + " MiB)", EFBIG);
+    }
 
     std::vector<std::string_view> lines = splitLines(contents.value().bytes);
     FileContents out;
@@ -57,7 +59,7 @@ Status write(const std::string& hostFile, const std::vector<Association>& entrie
         text += a.program;
         text += "\r\n";
     }
-    return wholefile::replace(hostFile, text);
+    return wholefile::replace(hostFile, text).status;
 }
 
 }  // namespace k32::associations

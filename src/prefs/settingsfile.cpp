@@ -4,10 +4,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 
 #include "platform/dospath.h"
-#include "prefs/wholefile.h"
+#include "platform/wholefile.h"
 
 namespace k32::settings {
 
@@ -16,7 +17,8 @@ namespace {
 enum class Kind { Integer, Text };
 enum class TextDefault { Empty, CurDir };
 // How a text holding a double quote is made storable: the reader would end
-// the field at that quote and shift every field behind it.
+// the field at that quote and shift every field behind it. (A directory
+// holding a line end is made storable in the same way.)
 enum class QuoteFix { None, DropQuotes, NearestParent };
 
 struct FieldDef {
@@ -68,9 +70,7 @@ constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
 
 struct RawField {
     std::string_view value;
-    bool quoted = false;
     bool complete = true;  // false: a quote that never closes, so no value at all
-    bool clean = true;     // false: not in the form this program writes
 };
 
 // Splits the text the way the settings line is read: commas separate, a line
@@ -93,19 +93,16 @@ public:
         }
         RawField f;
         if (s_[i_] == '"') {
-            f.quoted = true;
             std::size_t close = s_.find('"', i_ + 1);
             if (close == std::string_view::npos) {
-                f.complete = f.clean = false;
+                f.complete = false;
                 i_ = s_.size();
                 afterComma_ = false;
                 return f;
             }
             f.value = s_.substr(i_ + 1, close - i_ - 1);
             i_ = close + 1;
-            for (; i_ < s_.size() && !atSeparator(); ++i_) {
-                if (s_[i_] != ' ') f.clean = false;
-            }
+            while (i_ < s_.size() && !atSeparator()) ++i_;
         } else {
             std::size_t start = i_;
             while (i_ < s_.size() && !atSeparator()) ++i_;
@@ -142,28 +139,30 @@ std::optional<int16_t> parseInteger(std::string_view s) {
     return v;
 }
 
-std::string withoutQuotes(const std::string& s) {
+std::string without(const std::string& s, const char* drop) {
     std::string out;
     out.reserve(s.size());
     for (char c : s) {
-        if (c != '"') out += c;
+        if (!std::strchr(drop, c)) out += c;
     }
     return out;
 }
 
 std::string storable(const std::string& s, QuoteFix fix) {
-    if (s.find('"') == std::string::npos) return s;
+    // A directory may hold no line end either: the file is one line.
+    const char* const unstorable = fix == QuoteFix::NearestParent ? "\"\r\n" : "\"";
+    if (s.find_first_of(unstorable) == std::string::npos) return s;
     if (fix == QuoteFix::NearestParent) {
         // The pane then opens where the user was, as near as the format allows.
         std::string dir = s;
-        while (dir.find('"') != std::string::npos) {
+        while (dir.find_first_of(unstorable) != std::string::npos) {
             std::string up = dospath::parent(dir);
             if (up.empty() || up == dir) break;
             dir = std::move(up);
         }
-        if (dir.find('"') == std::string::npos) return dir;
+        if (dir.find_first_of(unstorable) == std::string::npos) return dir;
     }
-    return withoutQuotes(s);
+    return without(s, unstorable);
 }
 
 }  // namespace
@@ -191,12 +190,15 @@ LoadOutcome parse(std::string_view text, Prefs& p, const std::string& curDir) {
             damaged = true;
             break;
         }
-        if (!f->clean) damaged = true;
-        if (!f->complete) continue;
+        if (!f->complete) {
+            damaged = true;
+            continue;
+        }
         if (def.kind == Kind::Integer) {
-            // A quoted number is another form of field: the order of the
-            // fields is off, so its value is not to be trusted.
-            std::optional<int16_t> v = f->quoted ? std::nullopt : parseInteger(f->value);
+            // Quoted or not, the field gives the number it spells; one that
+            // spells none (a path where a switch belongs) means the fields
+            // are out of order.
+            std::optional<int16_t> v = parseInteger(f->value);
             if (v) {
                 p.*def.number = *v;
             } else {
@@ -209,17 +211,22 @@ LoadOutcome parse(std::string_view text, Prefs& p, const std::string& curDir) {
     return damaged ? LoadOutcome::Damaged : LoadOutcome::Read;
 }
 
-LoadOutcome read(const std::string& hostFile, Prefs& p, const std::string& curDir) {
+Loaded read(const std::string& hostFile, Prefs& p, const std::string& curDir) {
     auto contents = wholefile::read(hostFile, kMaxFileBytes);
     if (!contents) {
         applyDefaults(p, curDir);
         int code = contents.error().code;
-        return (code == ENOENT || code == ENOTDIR) ? LoadOutcome::Missing : LoadOutcome::Damaged;
+        if (code == ENOENT || code == ENOTDIR) return {LoadOutcome::Missing, {}};
+        return {LoadOutcome::Unreadable, contents.error()};
     }
     LoadOutcome outcome = parse(contents.value().bytes, p, curDir);
     // A cut may have fallen inside a field that then parsed as a shorter one.
     if (contents.value().truncated) outcome = LoadOutcome::Damaged;
-    return outcome;
+    return {outcome, {}};
+}
+
+Status keepDamaged(const std::string& hostFile, const std::string& copyFile) {
+    return wholefile::keepCopy(hostFile, copyFile, kMaxFileBytes);
 }
 
 std::string format(const Prefs& p) {
@@ -238,6 +245,8 @@ std::string format(const Prefs& p) {
     return out;
 }
 
-Status write(const std::string& hostFile, const Prefs& p) { return wholefile::replace(hostFile, format(p)); }
+wholefile::ReplaceStatus write(const std::string& hostFile, const Prefs& p) {
+    return wholefile::replace(hostFile, format(p));
+}
 
 }  // namespace k32::settings

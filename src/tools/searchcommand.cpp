@@ -35,11 +35,8 @@ void SearchCommand::fetchIntoPane() {
         // The pane's own change handling re-reads it and updates its summary line.
         (void)pane.Drive.setDrive(dir.substr(0, 2));
         shown = pane.Dir.setPath(dir).ok();
-        if (!shown) {
-            // Gone since the search: the nearest parent that can be opened, and nothing is selected there.
-            std::string near = main_.startDirectory(dospath::normalize(dir));
-            while (!pane.Dir.setPath(near) && !dospath::isRoot(near)) near = dospath::parent(near);
-        }
+        // Gone since the search: the nearest parent that can be opened, and nothing is selected there.
+        if (!shown) (void)pane.Dir.setPath(main_.startDirectory(dir, false));
     } else {
         main_.DriveError();
     }

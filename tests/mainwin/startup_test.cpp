@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -13,6 +15,8 @@
 
 #include "platform/dospath.h"
 #include "support/mainwinfixture.h"
+#include "support/stubprograms.h"
+#include "support/unprivileged.h"
 
 namespace k32::test {
 namespace {
@@ -25,7 +29,8 @@ protected:
     }
     static std::string damagedBox() {
         return std::string("The settings file C:\\APP\\Korvo32.ini was damaged.") + "\r" +
-               "Default settings were used for the rest.";
+               "Default settings were used for the rest." + "\r" +
+               "A copy of it was kept as C:\\APP\\Korvo32.ini.damaged.";
     }
 };
 
@@ -72,11 +77,59 @@ TEST_F(StartupTest, DamagedFileKeepsWhatParsedAndSaysSoOnce) {
     EXPECT_EQ(win->Dir1.path(), "C:\\WORK");
 }
 
+// What the program could not read stays for the user to recover: a copy
+// beside it, made before the first write replaces the file, whole however
+// large; a newer damaged file replaces an older copy.
+TEST_F(StartupTest, ADamagedFileIsKeptAsACopyBeforeItIsReplaced) {
+    const std::string copy = "C:\\APP\\Korvo32.ini.damaged";
+    const std::string large = "0,1,1,0" + std::string(3 << 20, ' ') + "\r\n";  // beyond what is read of it
+    for (const std::string& bytes : {std::string("0,1,1,0\r\n"), std::string("1,0,\"x\r\n"), large}) {
+        SCOPED_TRACE(bytes.size());
+        tree.writeFile("C:\\APP\\Korvo32.ini", bytes);
+        ui.expectMsgBox(damagedBox(), MbExclamation, "Settings");
+        win.reset();
+        start("C:\\WORK");
+        ui.verifyAllShown();
+        EXPECT_TRUE(tree.readFile(copy) == bytes) << "the copy is not the damaged file";
+        EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
+        EXPECT_TRUE(settingsText() != bytes) << "the next write replaces the damaged file";
+        EXPECT_TRUE(tree.readFile(copy) == bytes) << "the write changed the copy";
+    }
+}
+
 TEST_F(StartupTest, GarbageInPlaceOfTheFileStartsAllTheSame) {
     tree.writeFile("C:\\APP\\Korvo32.ini", std::string("\x01\xff\"unterminated,,,\n\n", 20));
     ui.expectMsgBox(damagedBox(), MbExclamation, "Settings");
     start();
     EXPECT_FALSE(win->Dir1.path().empty());
+}
+
+// A file that is there but cannot be read is not damaged: the box says what
+// stood in the way. Root reads every file, so this runs as nobody.
+TEST_F(StartupTest, ASettingsFileThatCannotBeReadSaysSoWithTheReason) {
+    if (rerunUnprivileged()) return;
+    const std::string ini = tree.hostPath("C:\\APP\\Korvo32.ini");
+    struct Case {
+        const char* label;
+        std::function<void()> make;
+        int err;
+    };
+    const Case cases[] = {
+        {"no permission", [&] { writeSettings(iniFields()); ASSERT_EQ(::chmod(ini.c_str(), 0200), 0); }, EACCES},
+        {"a directory", [&] { std::filesystem::remove(ini); tree.mkdir("C:\\APP\\Korvo32.ini"); }, EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.make();
+        ui.expectMsgBox(std::string("The settings file C:\\APP\\Korvo32.ini could not be read.") + "\r" +
+                            Error::fromErrno(c.err).reason + "\r" + "Default settings were used.",
+                        MbExclamation, "Settings");
+        win.reset();
+        start("C:\\WORK");
+        ui.verifyAllShown();
+        EXPECT_EQ(prefs.PrefQueryDelete, 1) << "the first-start value";
+        EXPECT_EQ(win->Dir1.path(), "C:\\WORK");
+    }
 }
 
 TEST_F(StartupTest, PatternsAreInPlaceBeforeTheSettingsAreRead) {
@@ -164,6 +217,71 @@ TEST_F(StartupTest, SavedPlacesThatAreGoneFallBackQuietly) {
     }
 }
 
+TEST_F(StartupTest, AVeryDeepSavedDirectoryThatIsGoneOpensItsNearestParentAtOnce) {
+    std::string deep = "C:\\WORK\\SUB";
+    for (int i = 0; i < 100000; ++i) deep += "\\A";
+    IniFields f = iniFields();
+    f[20] = quoted(deep);
+    writeSettings(f);
+    const auto begin = std::chrono::steady_clock::now();
+    start("C:\\WORK");
+    const auto took = std::chrono::steady_clock::now() - begin;
+    EXPECT_EQ(win->Dir1.path(), "C:\\WORK\\SUB");
+    EXPECT_LT(took, std::chrono::seconds(5)) << "the nearest parent is searched for once per level";
+}
+
+// A pane always shows a directory: one that cannot be read is replaced, as a
+// missing one is, by the nearest one on its way that can, then the drive's
+// root, then the program's directory; and that is what is saved at exit.
+TEST_F(StartupTest, AStartDirectoryThatCannotBeReadFallsBackToTheNearestOneThatCan) {
+    if (rerunUnprivileged()) return;
+    tree.mkdir("C:\\WORK\\LOCKED\\DEEP");
+    tree.mkdir("C:\\WORK\\PASS\\OPEN");
+    auto mode = [&](const std::string& dos, mode_t m) { ASSERT_EQ(::chmod(tree.hostPath(dos).c_str(), m), 0) << dos; };
+    mode("C:\\WORK\\LOCKED", 0);
+    mode("C:\\WORK\\PASS", 0311);  // can be passed through, not read
+    mode("D:\\", 0);
+    struct Case {
+        const char* startupDir;
+        const char* saved;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"1", "C:\\WORK\\LOCKED", "C:\\WORK"},
+        {"1", "C:\\WORK\\LOCKED\\DEEP", "C:\\WORK"},
+        {"1", "C:\\WORK\\PASS\\OPEN", "C:\\WORK\\PASS\\OPEN"},
+        {"1", "C:\\WORK\\PASS", "C:\\WORK"},
+        {"1", "D:\\BAK", "C:\\APP"},  // the drive's root cannot be read either
+        {"0", "D:\\BAK", "C:\\APP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        IniFields f = iniFields();
+        f[5] = c.startupDir;
+        f[20] = quoted(c.saved);
+        f[21] = quoted("D:\\");
+        writeSettings(f);
+        win.reset();
+        start("C:\\WORK");
+        EXPECT_EQ(win->Dir1.path(), c.opened);
+        EXPECT_EQ(win->File1.path(), c.opened);
+        EXPECT_EQ(win->Drive1.drive().substr(0, 2), "c:");
+        EXPECT_EQ(win->Dir2.path(), "C:\\APP");
+        EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
+        const std::string text = settingsText();
+        EXPECT_NE(text.find("," + quoted(c.opened) + "," + quoted("C:\\APP") + "\r\n"), std::string::npos) << text;
+    }
+    mode("C:\\", 0311);  // the root of the drive itself
+    IniFields f = iniFields();
+    f[5] = "0";
+    f[20] = quoted("C:\\WORK\\PASS\\OPEN");
+    writeSettings(f);
+    win.reset();
+    start("C:\\WORK");
+    EXPECT_EQ(win->Dir1.path(), "C:\\APP");
+    mode("C:\\", 0755);
+}
+
 TEST_F(StartupTest, ExitAndCloseWriteThePanesDirectoriesAsTheLastTwoFields) {
     writeSettings(iniFields());
     start();
@@ -195,11 +313,84 @@ TEST_F(StartupTest, AFailedSettingsWriteIsReportedBeforeTheEnd) {
     start();
     if (!tree.setImmutable("C:\\APP", true)) GTEST_SKIP() << "cannot make a directory immutable here";
     ui.expectMsgBox(std::string("The settings could not be saved to C:\\APP\\Korvo32.ini") + "\r" +
-                        Error::fromErrno(EPERM).reason,
+                        Error::fromErrno(EPERM).reason + "\r" + "The directory that holds it cannot be written.",
                     MbExclamation, "Settings");
     EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
     tree.setImmutable("C:\\APP", false);
     EXPECT_EQ(settingsText().substr(0, 2), "1,") << "the old file stays whole";
+}
+
+// What a user whose directory or file forbids the write is told; root meets
+// neither, so this runs as nobody.
+TEST_F(StartupTest, AWriteThatPermissionsForbidSaysWhatStoodInTheWay) {
+    if (rerunUnprivileged()) return;
+    const std::string app = tree.hostPath("C:\\APP");
+    const std::string ini = tree.hostPath("C:\\APP\\Korvo32.ini");
+    const std::string head = std::string("The settings could not be saved to C:\\APP\\Korvo32.ini") + "\r";
+    struct Case {
+        const char* label;
+        const char* path;
+        mode_t mode;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"directory", app.c_str(), 0555,
+         head + Error::fromErrno(EACCES).reason + "\r" + "The directory that holds it cannot be written."},
+        {"read-only file", ini.c_str(), 0444, head + "The file is read-only."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeSettings(iniFields());
+        const std::string before = settingsText();
+        win.reset();
+        start();
+        ASSERT_EQ(::chmod(c.path, c.mode), 0);
+        ASSERT_TRUE(win->Dir1.setPath("C:\\WORK"));
+        ui.expectMsgBox(c.box, MbExclamation, "Settings");
+        EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
+        ui.verifyAllShown();
+        ::chmod(c.path, c.mode | 0200);
+        EXPECT_EQ(settingsText(), before) << "the old file stays whole";
+    }
+}
+
+// Root may write any file, but a file the user froze stays as it is.
+TEST_F(StartupTest, AReadOnlySettingsFileIsLeftAsItIs) {
+    writeSettings(iniFields());
+    const std::string before = settingsText();
+    start();
+    tree.setReadOnly("C:\\APP\\Korvo32.ini", true);
+    ASSERT_TRUE(win->Dir1.setPath("C:\\WORK"));
+    ui.expectMsgBox(std::string("The settings could not be saved to C:\\APP\\Korvo32.ini") + "\r" + "The file is read-only.",
+                    MbExclamation, "Settings");
+    EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
+    ui.verifyAllShown();
+    EXPECT_EQ(settingsText(), before);
+}
+
+TEST_F(StartupTest, ASettingsFileThatIsALinkIsWrittenThroughIt) {
+    tree.writeFile("C:\\CONF\\k32.ini", "1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,\"\",2,\"C:\\WORK\",\"D:\\\"\r\n");
+    const std::string link = tree.hostPath("C:\\APP\\Korvo32.ini");
+    ASSERT_EQ(::symlink("../CONF/k32.ini", link.c_str()), 0);
+    start();
+    EXPECT_EQ(win->Dir1.path(), "C:\\WORK");
+    ASSERT_TRUE(win->Dir1.setPath("C:\\WORK\\SUB"));
+    EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link was replaced by a file";
+    EXPECT_EQ(tree.readFile("C:\\CONF\\k32.ini"), "1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,\"\",2,\"C:\\WORK\\SUB\",\"D:\\\"\r\n");
+}
+
+// The file stays one line: a directory whose name holds a line end is saved
+// as its nearest parent without one.
+TEST_F(StartupTest, APaneInADirectoryWithALineEndInItsNameSavesItsNearestParent) {
+    tree.mkdir("C:\\WORK\\TWO\nLINES\\SUB");
+    tree.mkdir("D:\\CR\rHERE");
+    writeSettings(iniFields());
+    start();
+    ASSERT_TRUE(win->Dir1.setPath("C:\\WORK\\TWO\nLINES\\SUB"));
+    ASSERT_TRUE(win->Dir2.setPath("D:\\CR\rHERE"));
+    EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
+    EXPECT_EQ(settingsText(), "1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,\"\",2,\"C:\\WORK\",\"D:\\\"\r\n");
 }
 
 TEST_F(StartupTest, AMusicPlayerThatCannotStartIsReportedOnce) {
@@ -249,6 +440,39 @@ TEST_F(StartupTest, TheMusicFileReachesThePlayerAsOneArgumentEachTime) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     setenv("PATH", savedPath.c_str(), 1);
     EXPECT_EQ(readArgs(), expected) << "the /play switch is dropped and the path arrives whole";
+}
+
+TEST_F(StartupTest, TheMusicFileReachesThePlayerAsExactlyOneArgumentWhateverItHolds) {
+    StubPrograms stubs(tree.base());
+    const std::string player = stubs.onPath("k32-player");
+    struct Case {
+        std::string typed;
+        std::string file;  // drive-letter path of the one argument, "" for none
+    };
+    const Case cases[] = {
+        {"C:\\MUSIC\\A SONG.MID", "C:\\MUSIC\\A SONG.MID"},
+        // Typed with its own quotes, as the player's command line once needed.
+        {"\"C:\\MUSIC\\A SONG.MID\"", "C:\\MUSIC\\A SONG.MID"},
+        {"C:\\MUSIC\\Q\" R.MID", "C:\\MUSIC\\Q\" R.MID"},
+        {"C:\\MUSIC\\X\" --opt \"Y.MID", "C:\\MUSIC\\X\" --opt \"Y.MID"},
+        {"C:\\MUSIC\\NEW\nLINE.MID", "C:\\MUSIC\\NEW\nLINE.MID"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        if (!c.file.empty()) tree.writeFile(c.file, "MThd");
+    writeSettings(iniFields());
+    build();
+    launcher->setAliasCandidates("mplayer.exe", {"k32-player"});
+    ui.load(*win);
+    prefs.PrefBackgroundMusic = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prefs.PrefMusicFile = c.typed;
+        win->UpdatePrefs();
+        StubPrograms::Args want = {player};
+        if (!c.file.empty()) want.push_back(tree.hostPath(c.file));
+        EXPECT_EQ(stubs.recorded(), std::vector<StubPrograms::Args>{want});
+    }
 }
 
 TEST_F(StartupTest, ActivationPutsThePointerBack) {

@@ -6,25 +6,20 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ops/filecommands.h"
 #include "platform/result.h"
 #include "support/mainwinfixture.h"
+#include "support/stubprograms.h"
 
 namespace k32::test {
 
@@ -34,7 +29,6 @@ class OpsTest : public MainWindowTest {
 protected:
     ~OpsTest() override {
         ops.reset();  // unbinds from the window before it goes
-        if (savedPath_) ::setenv("PATH", savedPath_->c_str(), 1);
     }
 
     // Starts the window (anew, when one exists) with the left pane on `left`
@@ -82,79 +76,14 @@ protected:
         return ::stat(tree.hostPath(dosPath).c_str(), &st) == 0 ? st.st_ino : 0;
     }
 
-    // ---- recording stub programs ----
+    // ---- recording stub programs (see support/stubprograms.h) ----
 
-    // Where the stubs write their records; a host directory outside the drives.
-    std::string records() {
-        const std::string dir = tree.base() + "/records";
-        std::filesystem::create_directories(dir);
-        return dir;
-    }
+    void stubAt(const std::string& dosPath) { stubs.write(tree.hostPath(dosPath)); }
+    void stubOnPath(const std::string& name) { (void)stubs.onPath(name); }
+    std::vector<std::vector<std::string>> recorded() { return stubs.recorded(); }
 
-    // A shell-script stub at host path `host` that writes its $0 and each
-    // argument, one per line, to records()/<pid>.
-    void writeStub(const std::string& host) {
-        std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-        std::ofstream out(host, std::ios::trunc);
-        out << "#!/bin/sh\n"
-            << "{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"" << records()
-            << "/$$\"\n";
-        out.close();
-        ::chmod(host.c_str(), 0755);
-    }
-    void stubAt(const std::string& dosPath) { writeStub(tree.hostPath(dosPath)); }
-
-    // A stub named `name` in a directory put in front of PATH (restored afterwards).
-    void stubOnPath(const std::string& name) {
-        const std::string dir = tree.base() + "/bin";
-        writeStub(dir + "/" + name);
-        if (!savedPath_) {
-            const char* p = std::getenv("PATH");
-            savedPath_ = p ? p : "";
-            ::setenv("PATH", (dir + ":" + *savedPath_).c_str(), 1);
-        }
-    }
-
-    // Waits for every program the test started to end (with a deadline) and
-    // returns how many there were. Blocking waits, no sleeping on a guess.
-    int reapStarted() {
-        int n = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (;;) {
-            int status = 0;
-            const pid_t r = ::waitpid(-1, &status, WNOHANG);
-            if (r > 0) {
-                ++n;
-                continue;
-            }
-            if (r < 0 && errno == ECHILD) return n;
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "a started program did not end in time";
-                return n;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
-    // The command lines the stubs recorded (argv[0] first), once every
-    // started program has ended, in no particular order.
-    std::vector<std::vector<std::string>> recorded() {
-        reapStarted();
-        std::vector<std::vector<std::string>> out;
-        for (const auto& e : std::filesystem::directory_iterator(records())) {
-            std::ifstream in(e.path());
-            std::vector<std::string> args;
-            for (std::string line; std::getline(in, line);) args.push_back(line);
-            out.push_back(std::move(args));
-            std::filesystem::remove(e.path());
-        }
-        return out;
-    }
-
+    StubPrograms stubs{tree.base()};
     std::unique_ptr<FileCommands> ops;
-
-private:
-    std::optional<std::string> savedPath_;
 };
 
 }  // namespace k32::test

@@ -1,12 +1,11 @@
-// The small pure rules of the commands: the association match, the quoting
-// of a path on a command line, and the typed-name check.
+// The small pure rules of the commands: the association match and the
+// typed-name check.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include "ops/filecommands.h"
-#include "platform/launcher.h"
 
 namespace k32 {
 namespace {
@@ -38,12 +37,6 @@ TEST(AssociationMatch, LastThreeCharactersInTheLineOrTheWholeLineInThePath) {
         EXPECT_EQ(ops::associationMatches(c.extensions, c.file), c.matches)
             << "line \"" << c.extensions << "\", file " << c.file;
     }
-}
-
-TEST(CommandArgument, QuotesAPathOnlyWhenItHoldsABlank) {
-    EXPECT_EQ(Launcher::quoteArgument("C:\\WORK\\A.TXT"), "C:\\WORK\\A.TXT");
-    EXPECT_EQ(Launcher::quoteArgument("C:\\MY DIR\\A B.TXT"), "\"C:\\MY DIR\\A B.TXT\"");
-    EXPECT_EQ(Launcher::quoteArgument("C:\\TAB\tDIR\\A.TXT"), "\"C:\\TAB\tDIR\\A.TXT\"");
 }
 
 TEST(TypedName, RefusesWhatTheHostCannotHoldOrWhatNamesNoEntry) {

@@ -2,6 +2,8 @@
 // match, the program test, its error boxes, the re-read by file count, and
 // the viewer chosen by extension. Stub programs record how they were started.
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "opsfixture.h"
@@ -134,6 +136,19 @@ TEST_F(RunViewTest, TheRunnerReadsWhatTheAssociationListWrote) {
     EXPECT_TRUE(recorded().empty());
 }
 
+// A stray huge file in place of the list is an unreadable list: the error
+// box, and nothing started (no program is started by the program test either).
+TEST_F(RunViewTest, AnAssociationsFileTooLargeToBeAListGivesTheErrorBox) {
+    writeAssociations(kTwoEntries);
+    ASSERT_EQ(::truncate(host("C:\\APP\\Korvo32.dat").c_str(), off_t(64) << 30), 0);
+    selectFiles(*win, 0, {"A.TXT", "RUN.EXE"});
+    ui.expectMsgBox(kRunError, 16, "ERROR: C:\\WORK\\A.TXT");
+    ui.expectMsgBox(kRunError, 16, "ERROR: C:\\WORK\\RUN.EXE");
+    win->cmdRun[0].click();
+    ui.verifyAllShown();
+    EXPECT_TRUE(recorded().empty());
+}
+
 TEST_F(RunViewTest, AfterARunThePaneIsReReadOnlyWhenItsFileCountDiffersFromFileCheck) {
     writeAssociations("XYZ\r\nC:\\EDIT\\ED.EXE\r\n");
     // Same count as FileCheck: a file renamed behind our back stays unseen.
@@ -194,6 +209,53 @@ TEST_F(RunViewTest, AViewerThatCannotStartIsReportedAndThePaneIsReReadAfterTheWa
     ui.verifyAllShown();
     EXPECT_TRUE(lists(win->File1, "NEW.TXT"));
     EXPECT_TRUE(recorded().empty());
+}
+
+// Names that a command line would split, unquote or turn into options: a
+// quote in every position, an option between quotes, blanks, tabs and line
+// ends. Each must reach the started program as exactly the one file.
+const char* const kHostileNames[] = {
+    "\"lead.txt",  "mid\"dle.txt",  "trail.txt\"", "\"both.txt\"", "x\"y.txt",
+    "q\" r.txt",   "x\" --injected-option \"y.txt",  "\" --opt \"",  " blank around ", "two  blanks.txt",
+    "tab\tin.txt", "new\nline.txt", "cr\rname.txt", "\"\"",       "a;touch pwned",
+};
+
+TEST_F(RunViewTest, TheFileReachesTheProgramAsExactlyOneArgumentWhateverItsNameHolds) {
+    // The files a split command line would hand over instead.
+    for (const char* decoy : {"C:\\HOSTILE\\xy.txt", "C:\\HOSTILE\\q", "C:\\HOSTILE\\r.txt"}) tree.writeFile(decoy, "wrong");
+    for (const char* n : kHostileNames) tree.writeFile(std::string("C:\\HOSTILE\\") + n, "data");
+    launcher->setAliasCandidates("notepad.exe", {"k32-notepad"});
+    stubOnPath("k32-notepad");
+    const std::string viewer = tree.base() + "/bin/k32-notepad";
+    writeAssociations("\r\nC:\\EDIT\\ED.EXE\r\n");  // matches every file
+    ASSERT_TRUE(win->Dir1.setPath("C:\\HOSTILE"));
+    for (const char* n : kHostileNames) {
+        SCOPED_TRACE(n);
+        const std::string file = host(std::string("C:\\HOSTILE\\") + n);
+        selectFiles(*win, 0, {n});
+        ASSERT_EQ(win->List1Selected.listCount(), 1);
+        win->cmdRun[0].click();
+        EXPECT_EQ(recorded(), (std::vector<Record>{{host("C:\\EDIT\\ED.EXE"), file}}));
+        selectFiles(*win, 0, {n});
+        win->cmdView[0].click();
+        EXPECT_EQ(recorded(), (std::vector<Record>{{viewer, file}}));
+    }
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tree.base()))
+        EXPECT_NE(e.path().filename(), "pwned") << "a shell ran: " << e.path();
+}
+
+TEST_F(RunViewTest, AProgramStartsByItsOwnPathNeverSplit) {
+    writeAssociations("DOC\r\nC:\\WP\\WP.EXE\r\n");  // no entry for these
+    const char* const programs[] = {"run\" me.exe", "x\" --opt \"y.exe", "new\nline.bat", " blank ", "tool"};
+    for (const char* n : programs) stubAt(std::string("C:\\PROGS\\") + n);
+    tree.writeFile("C:\\PROGS\\run", "not the program");
+    startIn("C:\\PROGS", "D:\\BAK");
+    for (const char* n : programs) {
+        SCOPED_TRACE(n);
+        selectFiles(*win, 0, {n});
+        win->cmdRun[0].click();
+        EXPECT_EQ(recorded(), (std::vector<Record>{{host(std::string("C:\\PROGS\\") + n)}}));
+    }
 }
 
 }  // namespace

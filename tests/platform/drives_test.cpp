@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -105,6 +106,81 @@ TEST(DriveFile, LoadUsesTheFileBesideTheProgramOrFallsBackToTheMounts) {
         EXPECT_TRUE(warnings.empty());
         ASSERT_NE(table.find('C'), nullptr);
         EXPECT_EQ(table.find('C')->hostRoot, "/");
+    }
+}
+
+// A file that cannot be a drive table (far too large, or not a file to read)
+// is reported once, and the mounts give the table; nothing waits or fills memory.
+TEST(DriveFile, AFileTooLargeOrUnreadableIsReportedAndTheMountsAreUsed) {
+    DriveTree t({'C', 'D'});
+    const std::string file = t.base() + "/Korvo32.drv";
+    const std::string good = "E: " + t.host('D') + "\n";
+    const std::string comment = "# " + std::string(78, '-') + "\n";
+    auto writeTable = [&](size_t bytes) {
+        std::ofstream out(file, std::ios::trunc);
+        out << good;
+        for (size_t n = good.size(); n < bytes; n += comment.size()) out << comment;
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> make;
+        const char* why;  // in the warning; nullptr: the file is used
+    };
+    const Case cases[] = {
+        {"good lines up to the limit", [&] { writeTable(DriveTable::kMaxFileBytes - comment.size()); }, nullptr},
+        {"good lines beyond the limit", [&] { writeTable(DriveTable::kMaxFileBytes + 1); }, "too large"},
+        {"a sparse 2 GB file", [&] { ASSERT_EQ(truncate(file.c_str(), off_t(2) << 30), 0); }, "too large"},
+        {"a pipe", [&] { std::remove(file.c_str()); ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.make();
+        std::vector<std::string> warnings;
+        const DriveTable table = DriveTable::load(t.base(), &warnings);
+        if (!c.why) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            ASSERT_EQ(table.drives().size(), 1u);
+            EXPECT_EQ(table.drives()[0].letter, 'E');
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind(file + ": ", 0), 0u) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.why), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("using the mounted drives"), std::string::npos) << warnings[0];
+        ASSERT_NE(table.find('C'), nullptr);
+        EXPECT_EQ(table.find('C')->hostRoot, "/");
+    }
+}
+
+// Thousands of bad lines must not make a box taller than the screen: ten
+// lines at most, the last of them counting the rest.
+TEST(DriveFile, TheWarningBoxShowsAtMostTenLines) {
+    auto warningsFor = [](int badLines) {
+        std::string text;
+        for (int i = 0; i < badLines; ++i) text += "junk\n";
+        std::vector<std::string> warnings;
+        (void)DriveTable::parse(text, "Korvo32.drv", &warnings);
+        return warnings;
+    };
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        size_t start = 0;
+        for (size_t cr; (cr = text.find('\r', start)) != std::string::npos; start = cr + 1)
+            out.push_back(text.substr(start, cr - start));
+        out.push_back(text.substr(start));
+        return out;
+    };
+    for (int n : {1, 10}) {
+        const std::vector<std::string> warnings = warningsFor(n);
+        EXPECT_EQ(lines(DriveTable::warningBoxText(warnings)), warnings) << n;
+    }
+    for (int n : {11, 5000}) {
+        const std::vector<std::string> warnings = warningsFor(n);
+        const std::vector<std::string> shown = lines(DriveTable::warningBoxText(warnings));
+        ASSERT_EQ(shown.size(), 10u) << n;
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.end() - 1),
+                  std::vector<std::string>(warnings.begin(), warnings.begin() + 9));
+        EXPECT_EQ(shown.back(), "… and " + std::to_string(n - 9) + " more lines");
     }
 }
 

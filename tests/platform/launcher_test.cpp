@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dospath.h"
 #include "platform/drives.h"
 #include "platform/filesys.h"
 
@@ -62,14 +63,14 @@ TEST(LauncherSplit, FollowsDriveLetterPlatformRules) {
 // A drive C: in a fresh temporary directory, a PATH of our own, and stub
 // programs that record how they were started.
 
-// Records $0 and each argument on a line of its own, then what it found on
-// stdin and whether descriptor 9 was inherited; the .done file is written last
-// so the test knows the record is complete. Only shell builtins: PATH holds
-// nothing but stubs.
+// Records $0 and each argument, each ended by a NUL (an argument may hold a
+// line end), then what it found on stdin and whether descriptor 9 was
+// inherited; the .done file is written last so the test knows the record is
+// complete. Only shell builtins: PATH holds nothing but stubs.
 constexpr const char* kStub =
     "#!/bin/sh\n"
     "r=\"$K32_STUB_RECORDS/$$\"\n"
-    "{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$r\"\n"
+    "for a in \"$0\" \"$@\"; do printf '%s\\000' \"$a\"; done > \"$r\"\n"
     "if read -r line; then echo \"stdin:$line\"; else echo stdin:eof; fi > \"$r.env\"\n"
     "if ( true >&9 ) 2>/dev/null; then echo fd9:open; else echo fd9:closed; fi >> \"$r.env\"\n"
     ": > \"$r.done\"\n";
@@ -141,10 +142,10 @@ protected:
         return v;
     }
 
-    static std::vector<std::string> lines(const fsys::path& p) {
-        std::ifstream in(p);
+    static std::vector<std::string> lines(const fsys::path& p, char end = '\n') {
+        std::ifstream in(p, std::ios::binary);
         std::vector<std::string> out;
-        for (std::string l; std::getline(in, l);) out.push_back(l);
+        for (std::string l; std::getline(in, l, end);) out.push_back(l);
         return out;
     }
 
@@ -156,7 +157,7 @@ protected:
             if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return lines(root_ / "records" / std::to_string(pid));
+        return lines(root_ / "records" / std::to_string(pid), '\0');
     }
     Args envRecord(pid_t pid) const { return lines(root_ / "records" / (std::to_string(pid) + ".env")); }
 
@@ -221,7 +222,7 @@ TEST_F(LauncherTest, MapsProgramAndDriveLetterArguments) {
         {"MPLAYER.EXE /PLAY C:\\MUSIC\\SONG.MID", {"wildmidi"}, "@/bin/wildmidi", {"wildmidi", "@/c/music/song.mid"}},
         {"mplayer.exe /play C:\\MUSIC\\SONG.MID", {"fluidsynth"}, "@/bin/fluidsynth",
          {"fluidsynth", "-i", "@/c/music/song.mid"}},
-        // A music path with blanks is handed over unquoted, as separate words.
+        // Blanks in the program part separate words, whether they look like a path or not.
         {"mplayer.exe /play C:\\MUSIC\\MY SONG.MID", {"xdg-open"}, "@/bin/xdg-open",
          {"xdg-open", "@/c/music/MY", "SONG.MID"}},
     };
@@ -336,6 +337,81 @@ TEST_F(LauncherTest, ArgumentsArriveWholeAndNoShellIsInvolved) {
     }
     for (const auto& e : fsys::recursive_directory_iterator(root_))
         EXPECT_NE(e.path().filename(), "pwned") << "a shell ran: " << e.path();
+}
+
+// Names a command line would split, unquote or turn into options.
+const char* const kHostileNames[] = {
+    "\"lead.txt", "mid\"dle.txt", "trail.txt\"", "q\" r.txt", "x\" --injected-option \"y.txt", "\" --opt \"",
+    " blank ", "tab\tin", "new\nline.txt", "cr\rname", "\"\"", "a;touch pwned", "$(touch pwned)",
+};
+
+TEST_F(LauncherTest, TheFileArrivesAsExactlyOneArgumentWhateverItsNameHolds) {
+    stub("bin/k32-editor");
+    launcher_->setAliasCandidates("notepad.exe", {"k32-editor"});
+    // Program parts of each kind keep their own words; the file comes last.
+    const struct {
+        const char* part;
+        Args lead;
+    } parts[] = {
+        {"C:\\BIN\\TOOL", {"@/c/bin/tool"}},
+        {"\"C:\\MY PROGS\\RUN ME\" /n C:\\WORK\\A.TXT", {"@/c/my progs/run me", "/n", "@/c/work/a.txt"}},
+        {"notepad.exe ", {"@/bin/k32-editor"}},
+    };
+    for (const char* n : kHostileNames) write(std::string("c/work/") + n, "x");
+    for (const auto& part : parts) {
+        for (const char* n : kHostileNames) {
+            // The windows hand over upper-cased names; the disk decides the case.
+            const std::string file = "C:\\WORK\\" + dospath::upper(n);
+            SCOPED_TRACE(std::string(part.part) + " + " + file);
+            Args want = at(part.lead);
+            want.push_back(at("@/c/work/") + n);
+            Result<LaunchPlan> p = launcher_->plan(part.part, file);
+            ASSERT_TRUE(p.ok()) << p.error().reason;
+            EXPECT_EQ(Args(p.value().argv.begin() + 1, p.value().argv.end()), Args(want.begin() + 1, want.end()));
+            Result<pid_t> pid = launcher_->startProgram(part.part, file);
+            ASSERT_TRUE(pid.ok()) << pid.error().reason;
+            std::optional<Args> rec = awaitRecord(pid.value());
+            ASSERT_TRUE(rec) << "the stub left no record";
+            EXPECT_EQ(*rec, want);
+        }
+    }
+    // Not a path on a known drive: as it is, still one argument; a missing file
+    // keeps its typed name in the directory found.
+    for (const auto& [file, want] : std::vector<std::pair<std::string, std::string>>{
+             {"Q:\\A B.TXT", "Q:\\A B.TXT"}, {"-x y", "-x y"}, {"", ""}, {"C:\\WORK\\NEW \"1\".TXT", at("@/c/work/NEW \"1\".TXT")}}) {
+        Result<LaunchPlan> p = launcher_->plan("C:\\BIN\\TOOL", file);
+        ASSERT_TRUE(p.ok()) << p.error().reason;
+        EXPECT_EQ(p.value().argv, (Args{at("@/c/bin/tool"), want})) << file;
+    }
+    for (const auto& e : fsys::recursive_directory_iterator(root_))
+        EXPECT_NE(e.path().filename(), "pwned") << "a shell ran: " << e.path();
+}
+
+TEST_F(LauncherTest, AProgramFileStartsByItsHostPathNeverSplit) {
+    const char* const programs[] = {"run\" me", "x\" --opt \"y", " blank ", "new\nline", "b;touch pwned"};
+    for (const char* n : programs) stub(std::string("c/work/") + n);
+    for (const char* n : programs) {
+        const std::string file = "C:\\WORK\\" + dospath::upper(n);
+        SCOPED_TRACE(file);
+        Result<pid_t> pid = launcher_->startProgramFile(file);
+        ASSERT_TRUE(pid.ok()) << pid.error().reason;
+        std::optional<Args> rec = awaitRecord(pid.value());
+        ASSERT_TRUE(rec) << "the stub left no record";
+        EXPECT_EQ(*rec, Args{at("@/c/work/") + n});
+    }
+    write("c/work/plain.exe", "not runnable\n");
+    const ErrorCase errors[] = {
+        {"C:\\WORK\\PLAIN.EXE", EACCES, "C:\\WORK\\PLAIN.EXE: Permission denied"},
+        {"C:\\WORK\\GONE.EXE", ENOENT, "C:\\WORK\\GONE.EXE"},
+        {"C:\\BIN\\TOOL C:\\WORK\\A.TXT", ENOENT, "C:\\BIN\\TOOL C:\\WORK\\A.TXT"},
+        {"Q:\\TOOL.EXE", ENOENT, "Q:\\TOOL.EXE"},
+    };
+    for (const ErrorCase& c : errors) {
+        Result<pid_t> started = launcher_->startProgramFile(c.line);
+        ASSERT_FALSE(started.ok()) << c.line;
+        EXPECT_EQ(started.error().code, c.code) << c.line;
+        EXPECT_NE(started.error().reason.find(c.reasonPart), std::string::npos) << started.error().reason;
+    }
 }
 
 TEST_F(LauncherTest, AliasStartsTheFoundPlayerWithoutPlaySwitch) {

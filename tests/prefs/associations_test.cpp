@@ -1,8 +1,10 @@
 #include "prefs/associations.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -122,6 +124,28 @@ TEST(AssociationsRead, MissingOrUnreadableFileIsAnErrorWithTheReason) {
     auto directory = read(dir.file("asdir"));
     ASSERT_FALSE(directory.ok());
     EXPECT_EQ(directory.error().code, EISDIR);
+}
+
+// A stray huge file in place of the list must take neither the memory nor the
+// time to read it whole; one that only fills the limit is still a list.
+TEST(AssociationsRead, AFileLargerThanAnyListIsRefusedAsTooLarge) {
+    TempDir dir;
+    const std::string file = dir.file(kFileName);
+    const std::string head = "TXT\r\nC:\\ED.EXE";
+    testing::writeBytes(file, head + std::string(kMaxFileBytes - head.size() - 2, ' ') + "\r\n");
+    auto atLimit = read(file);
+    ASSERT_TRUE(atLimit.ok()) << atLimit.error().reason;
+    ASSERT_EQ(atLimit.value().entries.size(), 1u);
+    EXPECT_EQ(atLimit.value().entries[0].extensions, "TXT");
+
+    for (off_t size : {off_t(kMaxFileBytes) + 1, off_t(64) << 30}) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(::truncate(file.c_str(), size), 0) << std::strerror(errno);
+        auto tooLarge = read(file);
+        ASSERT_FALSE(tooLarge.ok());
+        EXPECT_EQ(tooLarge.error().code, EFBIG);
+        EXPECT_NE(tooLarge.error().reason.find("too large"), std::string::npos) << tooLarge.error().reason;
+    }
 }
 
 TEST(AssociationsWrite, IntoAMissingDirectoryFailsWithTheReason) {

@@ -1,14 +1,21 @@
 #include "prefs/settingsfile.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/wholefile.h"
+#include "support/unprivileged.h"
 #include "tempdir.h"
 
 namespace k32 {
@@ -87,7 +94,7 @@ TEST(SettingsFile, MissingFileGivesFirstStartValuesAndLeavesTheRestAlone) {
     p.FetchDone = -1;
     p.SplashPending = -1;
 
-    EXPECT_EQ(settings::read(dir.file("Korvo32.ini"), p, kCurDir), LoadOutcome::Missing);
+    EXPECT_EQ(settings::read(dir.file("Korvo32.ini"), p, kCurDir).outcome, LoadOutcome::Missing);
 
     EXPECT_EQ(settings::format(p), line(R"(1,0,0,1,1,1,1,0,0,0,1,0,0,0,0,0,1,0,"",2,"C:\CUR","C:\CUR")"));
     // Only the persisted items belong to the file.
@@ -146,7 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
                        p.LastDir1 = "C:\\A\\B\"C\\D";  // nearest parent free of quotes: C:\A
                        p.LastDir2 = "D:\\\"X\\Y";      // only the root is free of them
                    },
-                   line(R"(1,0,0,1,1,1,1,0,0,0,1,0,0,0,0,0,1,0,"C:\LOUD SONG.MID",2,"C:\A","D:\")")}),
+                   line(R"(1,0,0,1,1,1,1,0,0,0,1,0,0,0,0,0,1,0,"C:\LOUD SONG.MID",2,"C:\A","D:\")")},
+        // The file stays one line: a directory with a line end in its name is
+        // stored as its nearest parent without one.
+        FormatCase{"LineEndsInDirectoriesAreNeverWritten",
+                   [](Prefs& p) {
+                       p.LastDir1 = "C:\\A\\TWO\r\nLINES\\SUB";
+                       p.LastDir2 = "D:\\CR\rONLY\\LF\nTOO";
+                   },
+                   line(R"(1,0,0,1,1,1,1,0,0,0,1,0,0,0,0,0,1,0,"",2,"C:\A","D:\")")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- round trip ---------------------------------------------------------
@@ -166,7 +181,7 @@ TEST_P(SettingsRoundTrip, ReadsBackItemForItem) {
     ASSERT_TRUE(settings::write(file, written).ok());
 
     Prefs read;
-    EXPECT_EQ(settings::read(file, read, kCurDir), LoadOutcome::Read);
+    EXPECT_EQ(settings::read(file, read, kCurDir).outcome, LoadOutcome::Read);
     expectSameItems(read, written);
 }
 
@@ -198,11 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                           p.LastDir1 = "C:\\日本語";
                           p.LastDir2 = "D:\\Ελληνικά";
                       }},
-        RoundTripCase{"LineBreaksInsideNames",
-                      [](Prefs& p) {
-                          p.LastDir1 = "C:\\TWO\r\nLINES";
-                          p.LastDir2 = "D:\\CR\rAND\nLF";
-                      }}),
+        RoundTripCase{"LineBreakInsideTheMusicFile", [](Prefs& p) { p.PrefMusicFile = "C:\\TWO\r\nLINES.MID"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFile, QuotedTextsDoNotShiftTheFieldsBehindThem) {
@@ -214,7 +225,7 @@ TEST(SettingsFile, QuotedTextsDoNotShiftTheFieldsBehindThem) {
     ASSERT_TRUE(settings::write(file, written).ok());
 
     Prefs read;
-    EXPECT_EQ(settings::read(file, read, kCurDir), LoadOutcome::Read);
+    EXPECT_EQ(settings::read(file, read, kCurDir).outcome, LoadOutcome::Read);
     EXPECT_EQ(read.PrefMusicFile, "C:\\Q.MID");
     EXPECT_EQ(read.LastDir1, "C:\\WORK");
     EXPECT_EQ(read.PrefFetch, written.PrefFetch);
@@ -270,6 +281,21 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\MUSIC\CANYON.MID",1,"C:\WORK","")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Other forms of a value that the reading rule gives a meaning to: taken
+// as that value, and the file is not called damaged for them.
+INSTANTIATE_TEST_SUITE_P(
+    OtherForms, SettingsParse,
+    ::testing::Values(
+        ParseCase{"QuotedIntegers",
+                  line(R"("0","1","1","0","0","0","1","1","0","1","0","1","0","1","0","-1","0","32767","C:\M.MID","1","C:\WORK","D:\")"),
+                  LoadOutcome::Read, R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,-1,0,32767,"C:\M.MID",1,"C:\WORK","D:\")"},
+        ParseCase{"EmptyQuotedIntegersAreZero", line(R"("",1,"",0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"",   "" ,"C:\A","C:\B")"),
+                  LoadOutcome::Read, R"(0,1,0,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"",0,"C:\A","C:\B")"},
+        ParseCase{"TextAfterClosingQuoteIsSkipped",
+                  line(R"(0,1,"1"x,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID" junk"more,1,"C:\WORK"junk,"D:\"x)"),
+                  LoadOutcome::Read, R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","D:\")"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Damaged, SettingsParse,
     ::testing::Values(
@@ -289,12 +315,14 @@ INSTANTIATE_TEST_SUITE_P(
                   LoadOutcome::Damaged, R"(1,0,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",2,"C:\WORK","D:\")"},
         ParseCase{"IntegersOfAnotherForm",
                   line(R"(+1,1x,0x1,1 2,-,"0",1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","D:\")"),
-                  LoadOutcome::Damaged, R"(1,0,0,1,1,1,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","D:\")"},
+                  LoadOutcome::Damaged, R"(1,0,0,1,1,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","D:\")"},
+        ParseCase{"QuotedFieldThatSpellsNoNumber",
+                  line(R"(0,1,"yes",0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID","1 2","C:\WORK","D:\")"),
+                  LoadOutcome::Damaged, R"(0,1,0,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",2,"C:\WORK","D:\")"},
         ParseCase{"QuoteNeverCloses", line(R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","D:\)"),
                   LoadOutcome::Damaged, R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","C:\CUR")"},
-        ParseCase{"TextAfterClosingQuote",
-                  line(R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK"junk,"D:\")"),
-                  LoadOutcome::Damaged, R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",1,"C:\WORK","D:\")"}),
+        ParseCase{"QuoteNeverClosesInAnInteger", line(R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID","1)"),
+                  LoadOutcome::Damaged, R"(0,1,1,0,0,0,1,1,0,1,0,1,0,1,0,1,0,1,"C:\M.MID",2,"C:\CUR","C:\CUR")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- reading files ------------------------------------------------------
@@ -304,6 +332,7 @@ struct ReadCase {
     std::function<void(const TempDir&, std::string& file)> setUp;
     LoadOutcome outcome;
     std::string expected;
+    int errorCode = 0;  // why the file could not be read
 };
 
 class SettingsRead : public ::testing::TestWithParam<ReadCase> {};
@@ -313,7 +342,12 @@ TEST_P(SettingsRead, GivesOutcomeAndRecord) {
     std::string file = dir.file("Korvo32.ini");
     GetParam().setUp(dir, file);
     Prefs p = distinctRecord();
-    EXPECT_EQ(settings::read(file, p, kCurDir), GetParam().outcome);
+    const settings::Loaded loaded = settings::read(file, p, kCurDir);
+    EXPECT_EQ(loaded.outcome, GetParam().outcome);
+    EXPECT_EQ(loaded.error.code, GetParam().errorCode) << loaded.error.reason;
+    if (GetParam().errorCode) {
+        EXPECT_FALSE(loaded.error.reason.empty());
+    }
     EXPECT_EQ(settings::format(p), line(GetParam().expected));
 }
 
@@ -332,12 +366,12 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  LoadOutcome::Missing, kDefaults},
         ReadCase{"DirectoryInPlaceOfTheFile",
-                 [](const TempDir&, std::string& f) { ASSERT_EQ(::mkdir(f.c_str(), 0755), 0); }, LoadOutcome::Damaged,
-                 kDefaults},
+                 [](const TempDir&, std::string& f) { ASSERT_EQ(::mkdir(f.c_str(), 0755), 0); },
+                 LoadOutcome::Unreadable, kDefaults, EISDIR},
         // Opening a pipe for reading must not wait for a writer that never comes.
         ReadCase{"PipeInPlaceOfTheFile",
                  [](const TempDir&, std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
-                 LoadOutcome::Damaged, kDefaults},
+                 LoadOutcome::Unreadable, kDefaults, EINVAL},
         ReadCase{"FarLargerThanAnySettingsFile",
                  [](const TempDir&, std::string& f) {
                      testing::writeBytes(f, line(kTypical) + std::string(2 << 20, ' '));
@@ -345,12 +379,55 @@ INSTANTIATE_TEST_SUITE_P(
                  LoadOutcome::Damaged, kTypical}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Root reads every file, so this runs as nobody.
+TEST(SettingsRead, AFileThatCannotBeOpenedIsUnreadableWithTheReason) {
+    if (test::rerunUnprivileged()) return;
+    TempDir dir;
+    const std::string file = dir.file("Korvo32.ini");
+    testing::writeBytes(file, line(kTypical));
+    ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+    Prefs p = distinctRecord();
+    const settings::Loaded loaded = settings::read(file, p, kCurDir);
+    EXPECT_EQ(loaded.outcome, LoadOutcome::Unreadable);
+    EXPECT_EQ(loaded.error.code, EACCES);
+    EXPECT_EQ(loaded.error.reason, Error::fromErrno(EACCES).reason);
+    EXPECT_EQ(settings::format(p), line(kDefaults));
+}
+
+// --- the copy of a damaged file ---------------------------------------------
+
+TEST(SettingsDamagedCopy, ReplacesAnOlderCopyAndOutlivesTheNextWrite) {
+    TempDir dir;
+    const std::string file = dir.file("Korvo32.ini");
+    const std::string copy = dir.file("Korvo32.ini.damaged");
+    testing::writeBytes(copy, "older copy");
+    testing::writeBytes(file, "0,1,\"x");
+    ASSERT_TRUE(settings::keepDamaged(file, copy).ok());
+    EXPECT_EQ(testing::readBytes(copy), "0,1,\"x");
+    ASSERT_TRUE(settings::write(file, distinctRecord()).ok());
+    EXPECT_EQ(testing::readBytes(copy), "0,1,\"x");
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"Korvo32.ini", "Korvo32.ini.damaged"}));
+}
+
+// Where no link can be made (here: another file system), a copy of the bytes.
+TEST(SettingsDamagedCopy, IsACopyWhereNoLinkCanBeMade) {
+    TempDir dir;
+    const std::string mount = dir.file("disk");
+    ASSERT_EQ(::mkdir(mount.c_str(), 0755), 0);
+    testing::TinyFileSystem disk(mount);
+    if (!disk.ok()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.whyNot();
+    const std::string file = dir.file("Korvo32.ini");
+    testing::writeBytes(file, "0,1,\"x");
+    ASSERT_TRUE(settings::keepDamaged(file, mount + "/Korvo32.ini.damaged").ok());
+    EXPECT_EQ(testing::readBytes(mount + "/Korvo32.ini.damaged"), "0,1,\"x");
+}
+
 // --- failed writes ------------------------------------------------------
 
 TEST(SettingsWrite, IntoAMissingDirectoryFailsWithTheReason) {
     TempDir dir;
     const std::string file = dir.file("gone/Korvo32.ini");
-    Status s = settings::write(file, distinctRecord());
+    auto s = settings::write(file, distinctRecord());
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().code, ENOENT);
     EXPECT_FALSE(s.error().reason.empty());
@@ -364,11 +441,106 @@ TEST(SettingsWrite, RefusedByTheDirectoryLeavesTheOldFile) {
     testing::Immutable guard(dir.path());
     if (!guard.ok()) GTEST_SKIP() << "this file system cannot mark a directory immutable";
 
-    Status s = settings::write(file, distinctRecord());
+    auto s = settings::write(file, distinctRecord());
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().code, EPERM);
+    EXPECT_EQ(s.obstacle, wholefile::Obstacle::UnwritableDirectory);
     EXPECT_EQ(testing::readBytes(file), line(kTypical));
     EXPECT_EQ(dir.names(), std::set<std::string>{"Korvo32.ini"});
+}
+
+// The same for a user whom the directory's permissions keep out.
+TEST(SettingsWrite, ADirectoryTheUserCannotWriteLeavesTheOldFile) {
+    if (test::rerunUnprivileged()) return;
+    TempDir dir;
+    const std::string file = dir.file("Korvo32.ini");
+    testing::writeBytes(file, line(kTypical));
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    auto s = settings::write(file, distinctRecord());
+    ::chmod(dir.path().c_str(), 0755);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().code, EACCES);
+    EXPECT_EQ(s.obstacle, wholefile::Obstacle::UnwritableDirectory);
+    EXPECT_EQ(testing::readBytes(file), line(kTypical));
+    EXPECT_EQ(dir.names(), std::set<std::string>{"Korvo32.ini"});
+}
+
+// A file the user froze stays as it is, though the directory would let a
+// rename replace it. Root too must leave it.
+TEST(SettingsWrite, AReadOnlyFileIsLeftAsItIs) {
+    (void)test::rerunUnprivileged();
+    TempDir dir;
+    const std::string file = dir.file("Korvo32.ini");
+    testing::writeBytes(file, line(kTypical));
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    auto s = settings::write(file, distinctRecord());
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.obstacle, wholefile::Obstacle::ReadOnlyFile);
+    EXPECT_FALSE(s.error().reason.empty());
+    EXPECT_EQ(testing::readBytes(file), line(kTypical));
+    EXPECT_EQ(dir.names(), std::set<std::string>{"Korvo32.ini"});
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// A link is written through: the file it names is replaced in its own
+// directory, and the link stays a link.
+TEST(SettingsWrite, ThroughASymbolicLink) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("app").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.file("conf").c_str(), 0755), 0);
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds
+        std::string target;
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"relative link", {{"app/Korvo32.ini", "../conf/k.ini"}}, "conf/k.ini", true},
+        {"absolute link", {{"app/Korvo32.ini", dir.file("conf/k.ini")}}, "conf/k.ini", true},
+        {"link to a link", {{"app/Korvo32.ini", "../conf/link.ini"}, {"conf/link.ini", "k.ini"}}, "conf/k.ini", true},
+        {"link to a file still to be made", {{"app/Korvo32.ini", "../conf/new.ini"}}, "conf/new.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.targetExists) testing::writeBytes(dir.file(c.target), "old");
+        for (const auto& [link, to] : c.links) ASSERT_EQ(::symlink(to.c_str(), dir.file(link).c_str()), 0);
+        ASSERT_TRUE(settings::write(dir.file("app/Korvo32.ini"), distinctRecord()).ok());
+        for (const auto& [link, to] : c.links) {
+            char buf[4096];
+            const ssize_t n = ::readlink(dir.file(link).c_str(), buf, sizeof buf);
+            EXPECT_EQ(n > 0 ? std::string(buf, size_t(n)) : std::string(), to) << link;
+        }
+        EXPECT_EQ(testing::readBytes(dir.file(c.target)), settings::format(distinctRecord()));
+        std::set<std::string> conf;
+        for (const auto& e : std::filesystem::directory_iterator(dir.file("conf")))
+            conf.insert(e.path().filename().string());
+        EXPECT_EQ(conf.size(), c.links.size()) << "a temporary file was left";  // the target, and any second link
+        std::filesystem::remove_all(dir.file("conf"));
+        std::filesystem::remove(dir.file("app/Korvo32.ini"));
+        ASSERT_EQ(::mkdir(dir.file("conf").c_str(), 0755), 0);
+    }
+}
+
+// What an interrupted write left behind goes with the next write; a file of
+// a writer still at work stays.
+TEST(SettingsWrite, RemovesTheTemporaryFilesOfAnInterruptedWrite) {
+    TempDir dir;
+    const std::string file = dir.file("Korvo32.ini");
+    testing::writeBytes(file, line(kTypical));
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string live = "Korvo32.ini.tmp-" + std::to_string(::getppid()) + "-0";
+    for (const std::string& left : {"Korvo32.ini.tmp-" + std::to_string(gone) + "-3", std::string("Korvo32.ini.tmp-x"),
+                                    "Korvo32.ini.tmp-" + std::to_string(::getpid()) + "-99999", live})
+        testing::writeBytes(dir.file(left), "half a line");
+    testing::writeBytes(dir.file("Korvo32.ini.tmpfile"), "not ours");
+    ASSERT_TRUE(settings::write(file, distinctRecord()).ok());
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"Korvo32.ini", "Korvo32.ini.tmpfile", live}));
+    EXPECT_EQ(testing::readBytes(file), settings::format(distinctRecord()));
 }
 
 TEST(SettingsWrite, FullDiskLeavesTheOldFileWhole) {
@@ -383,7 +555,7 @@ TEST(SettingsWrite, FullDiskLeavesTheOldFileWhole) {
 
     Prefs p = distinctRecord();
     p.LastDir1 = "C:\\" + std::string(8000, 'L');  // more than any free byte
-    Status s = settings::write(file, p);
+    auto s = settings::write(file, p);
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().code, ENOSPC);
     EXPECT_EQ(testing::readBytes(file), line(kTypical));
@@ -398,7 +570,7 @@ TEST(SettingsWrite, FailedRenameLeavesNoTemporaryFile) {
     ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
     testing::writeBytes(file + "/keep", "k");  // a non-empty directory cannot be renamed over
 
-    Status s = settings::write(file, distinctRecord());
+    auto s = settings::write(file, distinctRecord());
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().code, EISDIR);
     EXPECT_EQ(dir.names(), std::set<std::string>{"Korvo32.ini"});

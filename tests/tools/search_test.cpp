@@ -564,7 +564,8 @@ TEST_F(SearchTest, TheWindowsCloseControlActsAsCloseAndDuringAWalkAsCancel) {
 }
 
 TEST(SearchWalk, DirectoriesThatCannotBeEnteredAreSkipped) {
-    runUnprivileged([] {
+    if (rerunUnprivileged()) return;
+    {
         DriveTree tree;
         tree.writeFile("C:\\D\\d.txt");
         tree.writeFile("C:\\D\\LOCKED\\secret.txt");
@@ -596,7 +597,7 @@ TEST(SearchWalk, DirectoriesThatCannotBeEnteredAreSkipped) {
         EXPECT_EQ(d.dirList.path(), "C:\\D");
         chmod(tree.hostPath("C:\\D\\LOCKED").c_str(), 0755);
         chmod(tree.hostPath("C:\\D\\NOLIST").c_str(), 0755);
-    });
+    }
 }
 
 TEST_F(SearchTest, LinksToDirectoriesAreListedButNotEntered) {

@@ -1,0 +1,238 @@
+#include "platform/wholefile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+namespace k32::wholefile {
+
+namespace {
+
+// Closes on every path out; the error of an explicit close() is the caller's.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+
+    int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+std::string directoryOf(const std::string& hostFile) {
+    auto slash = hostFile.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return hostFile.substr(0, slash);
+}
+
+Status writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Error::fromErrno(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return Status::success();
+}
+
+// Creates a fresh temporary file beside the target. O_EXCL keeps two writers
+// (or a stale file of a crashed run) from ever sharing one temporary file.
+// "<file>.tmp-<pid>-<n>": the pid tells whose it is.
+std::string temporaryName(const std::string& hostFile) {
+    static std::atomic<unsigned> counter{0};
+    return hostFile + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+Result<int> createTemporary(const std::string& hostFile, std::string& tmpPath) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmpPath = temporaryName(hostFile);
+        int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return Error::fromErrno(errno);
+    }
+    return Error::fromErrno(EEXIST);
+}
+
+// The file a path names at the end of its symbolic links: a link is written
+// through, so the user's arrangement of files stays as it is. A dangling
+// link names the file still to be made.
+Result<std::string> finalTarget(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) return path;
+            return Error::fromErrno(errno);
+        }
+        if (!S_ISLNK(st.st_mode)) return path;
+        std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+        if (n < 0) return Error::fromErrno(errno);
+        if (static_cast<std::size_t>(n) >= to.size()) continue;  // changed under us: read it again
+        to.resize(static_cast<std::size_t>(n));
+        path = to.front() == '/' ? to : directoryOf(path) + "/" + to;
+    }
+    return Error::fromErrno(ELOOP);
+}
+
+// Read-only as the user set it: no write permission for the owner, or none
+// for us (or frozen with the immutable flag). Root passes access(), so the
+// owner's bit is looked at too.
+bool isWritable(const std::string& path, const struct stat& st) {
+    if ((st.st_mode & S_IWUSR) == 0) return false;
+    return ::access(path.c_str(), W_OK) == 0 || (errno != EACCES && errno != EPERM);
+}
+
+// Removes "<file>.tmp-*" files that an interrupted write left behind, except
+// those of another writer still running (the pid in their name).
+void removeLeftovers(const std::string& hostFile) {
+    const std::string dirPath = directoryOf(hostFile);
+    const auto slash = hostFile.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? hostFile : hostFile.substr(slash + 1)) + ".tmp-";
+    Fd dirFd(::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0) return;
+    DIR* dir = ::fdopendir(dirFd.get());
+    if (!dir) return;
+    (void)dirFd.release();
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        pid_t pid = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        const bool named = ec == std::errc() && end < rest.data() + rest.size() && *end == '-' && pid > 0;
+        if (named && pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        stale.emplace_back(name);
+    }
+    const int fd = ::dirfd(dir);
+    for (const std::string& name : stale) {
+        struct stat st{};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            (void)::unlinkat(fd, name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+Result<Contents> read(const std::string& hostFile, std::size_t maxBytes) {
+    // O_NONBLOCK so a pipe put in place of the file cannot hang the program;
+    // it changes nothing for a regular file.
+    Fd fd(::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return Error::fromErrno(errno);
+
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0) return Error::fromErrno(errno);
+    if (S_ISDIR(st.st_mode)) return Error::fromErrno(EISDIR);
+    if (!S_ISREG(st.st_mode)) return Error::custom("Not a regular file", EINVAL);
+
+    Contents out;
+    if (st.st_size > 0) out.bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes));
+    char buf[16384];
+    while (out.bytes.size() < maxBytes) {
+        std::size_t want = std::min(sizeof buf, maxBytes - out.bytes.size());
+        ssize_t n = ::read(fd.get(), buf, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Error::fromErrno(errno);
+        }
+        if (n == 0) return out;
+        out.bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    // At the limit: one more byte tells a file of exactly maxBytes from a longer one.
+    char probe;
+    ssize_t n;
+    do {
+        n = ::read(fd.get(), &probe, 1);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return Error::fromErrno(errno);
+    out.truncated = n > 0;
+    return out;
+}
+
+Status keepCopy(const std::string& hostFile, const std::string& copyFile, std::size_t maxBytes) {
+    // A link made under a temporary name and renamed over the older copy, so
+    // that a failure leaves the older copy as it was.
+    std::string tmpPath;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmpPath = temporaryName(copyFile);
+        if (::linkat(AT_FDCWD, hostFile.c_str(), AT_FDCWD, tmpPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (::rename(tmpPath.c_str(), copyFile.c_str()) == 0) return Status::success();
+            const int err = errno;
+            ::unlink(tmpPath.c_str());
+            return Error::fromErrno(err);
+        }
+        if (errno != EEXIST) break;
+    }
+    // No links here (another file system, a file system without them, a file
+    // not ours under protected links): a copy of what can be read.
+    Result<Contents> contents = read(hostFile, maxBytes);
+    if (!contents) return contents.error();
+    return replace(copyFile, contents.value().bytes).status;
+}
+
+ReplaceStatus replace(const std::string& hostFile, std::string_view bytes) {
+    Result<std::string> target = finalTarget(hostFile);
+    if (!target) return {target.error()};
+    const std::string& path = target.value();
+
+    // A user who restricted the file (or opened it up) keeps that after a save;
+    // one who made it read-only keeps it as it is, though a rename could replace it.
+    struct stat old{};
+    const bool haveOld = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (haveOld && !isWritable(path, old)) return {Error::fromErrno(EACCES), Obstacle::ReadOnlyFile};
+
+    removeLeftovers(path);
+    std::string tmpPath;
+    auto created = createTemporary(path, tmpPath);
+    if (!created) {
+        const int err = created.error().code;
+        const bool directory = err == EACCES || err == EPERM || err == EROFS;
+        return {created.error(), directory ? Obstacle::UnwritableDirectory : Obstacle::None};
+    }
+    Fd fd(created.value());
+
+    auto fail = [&](Error e) -> ReplaceStatus {
+        ::unlink(tmpPath.c_str());
+        return {std::move(e)};
+    };
+
+    if (haveOld && ::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(Error::fromErrno(errno));
+    if (Status s = writeAll(fd.get(), bytes); !s) return fail(s.error());
+    // Without the fsync a crash after the rename could leave the new name on
+    // an empty file on some file systems.
+    if (::fsync(fd.get()) != 0) return fail(Error::fromErrno(errno));
+    if (::close(fd.release()) != 0) return fail(Error::fromErrno(errno));
+    if (::rename(tmpPath.c_str(), path.c_str()) != 0) return fail(Error::fromErrno(errno));
+
+    // Makes the rename itself durable. The file is already replaced by now, so
+    // a directory that cannot be synced (some file systems refuse) is not a
+    // failed save.
+    Fd dir(::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) (void)::fsync(dir.get());
+    return {};
+}
+
+}  // namespace k32::wholefile
