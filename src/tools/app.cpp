@@ -41,7 +41,7 @@ void Korvo32App::mnuFileItem_Click(int index) {
     case FormatDisk:
         break;
     case FileSearch:
-        search_->run();
+        fileSearch();
         break;
     case FreeDriveSpace:
         services_.ui.showModal(freeSpace_.get());
@@ -58,5 +58,7 @@ void Korvo32App::mnuFileItem_Click(int index) {
 }
 
 void Korvo32App::showAbout() { services_.ui.show(about_.get()); }
+
+void Korvo32App::fileSearch() { search_->run(); }
 
 }  // namespace k32

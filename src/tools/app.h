@@ -36,6 +36,8 @@ public:
     void mnuFileItem_Click(int index);
     // Help > About and the main window's logo: the About box without modality.
     void showAbout();
+    // File > File Search: the search dialog, then the fetch of what it found.
+    void fileSearch();
 
     frmKorvo32& mainWindow() { return *main_; }
     FormSlot<frmKorvo32About>& about() { return about_; }

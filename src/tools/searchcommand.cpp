@@ -22,9 +22,15 @@ void SearchCommand::fetchIntoPane() {
     const std::string dir = dospath::directoryPart(prefs.SourceFile);
     const std::string name = prefs.SourceFile.substr(dir.size());
     int index;
-    if (prefs.PrefFetch == 0 || prefs.PrefFetch == 20) index = 0;
-    else if (prefs.PrefFetch == 1 || prefs.PrefFetch == 21) index = 1;
-    else return;
+    if (prefs.PrefFetch == 0 || prefs.PrefFetch == 20) {
+        index = 0;
+    } else if (prefs.PrefFetch == 1 || prefs.PrefFetch == 21) {
+        index = 1;
+    } else {
+        // The dialog asks for any other value, so this is no fetch; none is left waiting either.
+        prefs.FetchDone = 0;
+        return;
+    }
     Pane& pane = main_.pane(index);
     const FileSystem& fs = main_.services().fs;
 
