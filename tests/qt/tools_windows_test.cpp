@@ -295,11 +295,11 @@ protected:
     }
     // Types the criteria as a user would, over the whole old text.
     static void typeCriteria(QWidget* w, const QString& text) {
-        auto* spec = w->findChild<QLineEdit*>("txtSearchSpec");
-        ASSERT_NE(spec, nullptr);
-        spec->setFocus();
-        spec->selectAll();
-        QTest::keyClicks(spec, text);
+        auto* criteria = w->findChild<QLineEdit*>("txtSearchSpec");
+        ASSERT_NE(criteria, nullptr);
+        criteria->setFocus();
+        criteria->selectAll();
+        QTest::keyClicks(criteria, text);
     }
     static QPoint rowCentre(QListView* v, int row) { return v->visualRect(v->model()->index(row, 0)).center(); }
 };
