@@ -13,7 +13,7 @@ std::string QuietUi::inputBox(const std::string& prompt, const std::string&, con
 }
 
 void QuietUi::show(Form& form) {
-    form.load();
+    form.load(*this);
     form.setVisibleState(true);
     form.activate();
 }

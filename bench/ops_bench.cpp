@@ -24,6 +24,7 @@
 #include "platform/services.h"
 #include "platform/ui.h"
 #include "prefs/prefs.h"
+#include "tools/wiring.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ struct Bench {
     std::unique_ptr<k32::bench::BenchWindow> window;
     k32::frmKorvo32* win = nullptr;
     std::unique_ptr<k32::FileCommands> ops;
+    k32::Bindings bound;  // the buttons' handlers, as the program binds them
 };
 
 Bench& bench() {
@@ -75,6 +77,7 @@ Bench& bench() {
     b.window = std::make_unique<k32::bench::BenchWindow>("X: " + b.root + "\n", "X:\\APP");
     b.win = b.window->win.get();
     b.ops = std::make_unique<k32::FileCommands>(*b.win);
+    b.bound = k32::wiring::bindFileCommands(*b.win, *b.ops);
     b.window->prefs.PrefQuery = 0;
     b.window->prefs.PrefBackgroundMusic = 0;
     if (!b.win->Dir1.setPath("X:\\SRC") || !b.win->Dir2.setPath("X:\\DST")) k32::bench::fail("cannot open the panes");

@@ -3,13 +3,16 @@
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_start_x                   # own Xvfb display; exports DISPLAY
 #   e2e_make_fixture "$1"         # E2E_DIR with a copy of the program, E2E_PROG, drive C: = E2E_C
-#   echo "D: $E2E_DIR/D" >> "$E2E_DIR/Korvo32.drv"   # optional: more drives, an ini, ...
+#   echo "D: $E2E_DIR/D" >> "$E2E_DIR/Korvo32.drv"   # optional: more drives, ...
+#   e2e_write_settings PrefQuery=1 'LastDir1=C:\WORK'   # optional: a Korvo32.ini
 #   e2e_launch                    # starts E2E_PROG in the background, pid in E2E_PID
-#   win=$(e2e_wait_window "About" 20)
-#   e2e_key "$win" Return
-#   e2e_click "$win" 120 40
+#   e2e_dismiss_splash 20         # Enter on the splash; the main window's id in E2E_MAIN
+#   e2e_key "$E2E_MAIN" F11
+#   e2e_click "$E2E_MAIN" 120 40
+#   e2e_answer "Copy" 3 Return    # three boxes titled "Copy", each answered with OK
 #   e2e_screenshot about.png      # under E2E_OUT/<test name>/
 #   [[ -f "$E2E_C/NOTES.TXT" ]] || e2e_fail "NOTES.TXT was not copied"
+#   e2e_expect_settings 'LastDir1=C:\WORK'             # what the program wrote at its end
 #
 # The program reads Korvo32.drv, Korvo32.ini and Korvo32.dat beside its own
 # executable, so each test runs its own copy of the binary from a fresh
@@ -29,6 +32,10 @@ E2E_PID=
 E2E_EXIT=
 E2E_XVFB_PID=
 E2E_DISPLAY=
+E2E_MAIN=
+# Writes settings files from named items (e2e/settings.cpp); ctest names the
+# one it built, a run by hand finds it in the build beside the binary.
+E2E_SETTINGS=${E2E_SETTINGS:-$(dirname -- "${1:-build/korvo32}")/tests/e2e_settings}
 
 e2e_log() { printf '[%s] %s\n' "$E2E_TEST" "$*" >&2; }
 
@@ -166,15 +173,81 @@ e2e_find_window() {
   xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .
 }
 
+# The regular expression xdotool takes for a window titled exactly TITLE.
+e2e_title_re() {
+  # The title is meant literally.
+  printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')"
+}
+
 # Prints the id of the visible window titled exactly TITLE, waiting up to
 # TIMEOUT seconds for it; fails when none shows up.
 e2e_wait_window() {
-  local title=${1:?e2e_wait_window TITLE TIMEOUT} timeout=${2:-10} re
-  # xdotool takes a regular expression; the title is meant literally.
-  re=$(printf '%s' "$title" | sed 's/[][\.*^$+?(){}|]/\\&/g')
-  e2e_poll "$timeout" e2e_find_window "^$re\$" && return 0
+  local title=${1:?e2e_wait_window TITLE TIMEOUT} timeout=${2:-10}
+  e2e_poll "$timeout" e2e_find_window "$(e2e_title_re "$title")" && return 0
   e2e_log "no window titled \"$title\" after ${timeout}s"
   return 1
+}
+
+# The text of a settings file holding the tests' plain settings (every query
+# switch off, both summaries on, the panes starting in their saved directories
+# C:\ and D:\) with the items named NAME=VALUE changed (NAME as in Prefs).
+e2e_settings_text() {
+  [[ -x $E2E_SETTINGS ]] || e2e_fail "no settings tool at $E2E_SETTINGS (it is built with the tests)"
+  "$E2E_SETTINGS" "$@"
+}
+
+# Puts those settings into the fixture's Korvo32.ini, for the program to read at start-up.
+e2e_write_settings() {
+  [[ -n $E2E_DIR ]] || e2e_fail "e2e_write_settings before e2e_make_fixture"
+  e2e_settings_text "$@" >"$E2E_DIR/Korvo32.ini" || e2e_fail "cannot write the settings file: $*"
+}
+
+# Fails unless the fixture's Korvo32.ini holds exactly those settings, byte for byte.
+e2e_expect_settings() {
+  local file=$E2E_DIR/Korvo32.ini want
+  [[ -f $file ]] || e2e_fail "no Korvo32.ini was written"
+  want=$(e2e_settings_text "$@") || e2e_fail "cannot make the expected settings: $*"
+  cmp -s -- "$file" <(e2e_settings_text "$@") || e2e_fail "Korvo32.ini holds: $(cat -v -- "$file"), not: $want"
+}
+
+# Waits up to TIMEOUT seconds for the splash, answers it with Enter and leaves
+# the id of the main window it gives way to in E2E_MAIN. On a loaded machine
+# a key typed into a window that has only just been mapped can be lost (as a
+# close request can, see test_mainwin.sh), so Enter is typed again while the
+# splash is up and the main window is not; a second Enter that does arrive
+# only shows the main window again, as OK on the splash does.
+e2e_dismiss_splash() {
+  local timeout=${1:-30} about tries
+  about=$(e2e_wait_window "About" "$timeout") || e2e_fail "the splash did not appear"
+  for ((tries = 0; tries < timeout; tries += 2)); do
+    if ! e2e_window_gone "$about" "About"; then e2e_key "$about" Return 2>/dev/null || true; fi
+    if e2e_poll 2 e2e_find_window "$(e2e_title_re "Korvo32")" >/dev/null; then
+      E2E_MAIN=$(e2e_find_window "$(e2e_title_re "Korvo32")")
+      e2e_running || e2e_fail "the program ended during start-up"
+      return 0
+    fi
+  done
+  e2e_fail "Enter on the splash did not show the main window"
+}
+
+# True once WINDOW is no visible window titled TITLE.
+e2e_window_gone() {
+  ! xdotool search --onlyvisible --name "$(e2e_title_re "$2")" 2>/dev/null | grep -qx "$1"
+}
+
+# Answers COUNT message boxes titled TITLE, one after the other, each with KEY
+# (Return for OK, Escape for Cancel); the first one's screen is saved as SHOT
+# when given. The key is typed once per box: typed again after the box took
+# it, it would reach whatever has the focus once the box has gone, such as the
+# button that opened the box, which would run its command again.
+e2e_answer() {
+  local title=${1:?e2e_answer TITLE COUNT KEY [SHOT]} count=${2:?} key=${3:?} shot=${4:-} n box
+  for ((n = 1; n <= count; n++)); do
+    box=$(e2e_wait_window "$title" 10) || e2e_fail "box $n titled \"$title\" did not appear"
+    if ((n == 1)) && [[ -n $shot ]]; then e2e_screenshot "$shot"; fi
+    e2e_key "$box" "$key" || e2e_fail "could not type $key into box $n titled \"$title\""
+    e2e_poll 10 e2e_window_gone "$box" "$title" || e2e_fail "box $n titled \"$title\" did not close on $key"
+  done
 }
 
 # Saves the whole screen as E2E_OUT/<test name>/FILE (an absolute FILE is used as it is).
@@ -185,12 +258,25 @@ e2e_screenshot() {
   import -display "$E2E_DISPLAY" -window root "$file"
 }
 
-# Sends key names (xdotool's: Return, Tab, alt+x, F5, ...) to WINDOW. There is
-# no window manager to give the window the keyboard focus, so it is set here.
+# Types key names (xdotool's: Return, Tab, alt+x, F5, ...) into WINDOW. There
+# is no window manager to give the window the keyboard focus, so it is set
+# here; the keys are then typed as on a keyboard (XTEST), press and release
+# alike. Sent to the window instead (key --window), a key whose press makes
+# its window go (Return on the splash) has its release sent to a window that
+# no longer holds the focus: the server keeps the key down, and its repeat
+# types into whatever has the focus from then on.
 e2e_key() {
   local win=${1:?e2e_key WINDOW KEYS...}
   shift
-  xdotool windowfocus "$win" key --window "$win" "$@"
+  xdotool windowfocus --sync "$win" key "$@"
+  e2e_no_key_held "$@"
+}
+
+# Fails while the X server holds any key down (see e2e_key).
+e2e_no_key_held() {
+  local held
+  held=$(/usr/bin/python3 -c 'from Xlib import display; print(sum(bin(b).count("1") for b in display.Display().query_keymap()))')
+  [[ $held == 0 ]] || e2e_fail "$held key(s) still held down after typing $*"
 }
 
 # Clicks the left button at X,Y pixels from WINDOW's top-left corner.

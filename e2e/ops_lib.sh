@@ -1,11 +1,10 @@
 # Helpers for e2e/test_ops_*.sh, sourced after lib.sh: the main window's
-# client area in pixels, mouse selection in a pane's file list, the centre
-# column's buttons at their layout positions, and answering message boxes.
+# client area in pixels, mouse selection in a pane's file list and the centre
+# column's buttons at their layout positions (boxes: e2e_answer of lib.sh).
 #
-#   ops_show_main                 # splash (if any) answered; OPS_MAIN, OPS_SCALE, OPS_TOP set
+#   ops_show_main                 # splash answered; OPS_MAIN, OPS_SCALE, OPS_TOP set
 #   ops_select_all_files 0        # drag over the left file list, top row to bottom
 #   ops_press 4140 900            # the button whose top-left corner is at these twips
-#   ops_answer "Copy" 3           # three boxes titled "Copy", each answered with Enter
 
 # The main window's client area is 9570 x 6180 twips, as frmKorvo32 declares
 # it, below the menu bar. Its pixel scale comes from the window's width, the
@@ -17,13 +16,9 @@ OPS_SCALE=1
 OPS_TOP=0
 
 ops_show_main() {
-  local about geo width height
-  # Once the splash exists it comes first; Enter on its OK shows the main window.
-  if about=$(e2e_wait_window "About" 5); then
-    e2e_key "$about" Return
-  fi
-  OPS_MAIN=$(e2e_wait_window "Korvo32" 20) || e2e_fail "the main window did not appear"
-  e2e_poll 5 e2e_running || e2e_fail "the program ended during start-up"
+  local geo width height
+  e2e_dismiss_splash 30
+  OPS_MAIN=$E2E_MAIN
   geo=$(xdotool getwindowgeometry --shell "$OPS_MAIN")
   width=$(sed -n 's/^WIDTH=//p' <<<"$geo")
   height=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
@@ -63,29 +58,6 @@ ops_select_all_files() {
     xdotool mousemove --sync --window "$OPS_MAIN" "$x" "$y"
   done
   xdotool mousemove --sync --window "$OPS_MAIN" "$x" "$y2" mouseup 1
-}
-
-# A message box takes no key sent to it as an event, so Enter is typed into
-# it while it holds the keyboard focus; until it has taken the key, again.
-ops_box_gone() {
-  ! xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -qx "$1"
-}
-ops_enter_into() {
-  ops_box_gone "$1" "$2" && return 0
-  xdotool windowfocus --sync "$1" key Return 2>/dev/null || true
-  sleep 0.2
-  ops_box_gone "$1" "$2"
-}
-
-# Answers COUNT boxes titled TITLE with Enter (OK), one after the other; the
-# first one's screen is saved as SHOT when given.
-ops_answer() {
-  local title=$1 count=$2 shot=${3:-} n box
-  for ((n = 1; n <= count; n++)); do
-    box=$(e2e_wait_window "$title" 10) || e2e_fail "box $n titled \"$title\" did not appear"
-    if ((n == 1)) && [[ -n $shot ]]; then e2e_screenshot "$shot"; fi
-    e2e_poll 10 ops_enter_into "$box" "$title" || e2e_fail "box $n titled \"$title\" did not close on Enter"
-  done
 }
 
 # Ends the program through its Exit button and checks it ended cleanly.

@@ -11,12 +11,11 @@ e2e_make_fixture "${1:?usage: smoke.sh PATH-TO-KORVO32}"
 cd "$E2E_C"
 e2e_launch
 
-about=$(e2e_wait_window "About" 20) || e2e_fail "the splash did not appear"
+e2e_wait_window "About" 20 >/dev/null || e2e_fail "the splash did not appear"
 e2e_screenshot splash.png
 e2e_running || e2e_fail "the program ended during start-up"
 
-e2e_key "$about" Return
-e2e_wait_window "Korvo32" 10 >/dev/null || e2e_fail "OK on the splash did not show the main window"
+e2e_dismiss_splash 20
 e2e_screenshot main.png
 e2e_running || e2e_fail "the program ended after the splash"
 e2e_log "started: splash and main window shown"

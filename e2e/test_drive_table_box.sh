@@ -17,7 +17,7 @@ e2e_screenshot drive-table-box.png
 height=$(xdotool getwindowgeometry --shell "$box" | sed -n 's/^HEIGHT=//p')
 screen=$(xdpyinfo | sed -n 's/^ *dimensions: *[0-9]*x\([0-9]*\) pixels.*/\1/p')
 ((height < screen / 2)) || e2e_fail "the box is $height pixels high on a screen of $screen"
-e2e_poll 10 ops_enter_into "$box" "Drive table" || e2e_fail "the drive table box did not close on Enter"
+e2e_answer "Drive table" 1 Return
 ops_show_main
 ops_exit
 e2e_log "5000 bad lines reported in a box of $height pixels"

@@ -60,21 +60,9 @@ launch() {
 }
 
 # The splash first; Enter on it shows the main window, whose id is left in MAIN.
-# A key sent before the splash holds the focus is lost, so Enter is typed
-# into it until it is gone; once it is, focusing it fails and no key goes
-# anywhere else.
-splash_gone() { ! xdotool search --onlyvisible --name '^About$' 2>/dev/null | grep -qx "$1"; }
-enter_splash() {
-  splash_gone "$1" && return 0
-  xdotool windowfocus --sync "$1" key Return 2>/dev/null || true
-  e2e_poll 2 splash_gone "$1"
-}
 show_main() {
-  local about
-  about=$(e2e_wait_window "About" 30) || e2e_fail "the splash did not appear"
-  e2e_poll 30 enter_splash "$about" || e2e_fail "Enter did not close the splash"
-  MAIN=$(e2e_wait_window "Korvo32" 30) || e2e_fail "the main window did not appear"
-  e2e_running || e2e_fail "the program ended during start-up"
+  e2e_dismiss_splash 30
+  MAIN=$E2E_MAIN
 }
 
 # Closes WINDOW as a window manager would and waits for the program to end.
@@ -109,8 +97,8 @@ mkdir -p -- "$E2E_DIR/C/WORK" "$E2E_DIR/D/BAK"
 printf 'notes\n' >"$E2E_DIR/C/WORK/NOTES.TXT"
 chmod -R a+rX -- "$E2E_DIR/C" "$E2E_DIR/D"
 printf 'C: %s\nD: %s\nZ: %s\n' "$E2E_DIR/C" "$E2E_DIR/D" "$config" >"$userdir/Korvo32.drv"
-settings='1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,"",2,"C:\WORK","D:\BAK"'
-printf '%s\r\n' "$settings" >"$userdir/Korvo32.ini"
+e2e_settings_text 'LastDir1=C:\WORK' 'LastDir2=D:\BAK' >"$E2E_DIR/expected.ini"
+cp -- "$E2E_DIR/expected.ini" "$userdir/Korvo32.ini"
 printf 'TXT\r\nC:\\usr\\bin\\true\r\n' >"$userdir/Korvo32.dat"
 ((EUID != 0)) || chown "$uid:$uid" -- "$userdir"/*
 launch
@@ -118,7 +106,7 @@ show_main
 e2e_screenshot own-drives.png
 close_and_wait "$MAIN"
 [[ $E2E_EXIT == 0 ]] || e2e_fail "the program ended with status $E2E_EXIT"
-[[ $(cat -- "$userdir/Korvo32.ini") == "$settings"$'\r' ]] ||
+cmp -s -- "$E2E_DIR/expected.ini" "$userdir/Korvo32.ini" ||
   e2e_fail "the panes did not start and end on the user's drives: $(cat -- "$userdir/Korvo32.ini")"
 [[ $(cat -- "$userdir/Korvo32.dat") == $'TXT\r\nC:\\usr\\bin\\true\r' ]] || e2e_fail "the user's Korvo32.dat was replaced"
 

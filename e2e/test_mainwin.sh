@@ -11,15 +11,13 @@ e2e_make_fixture "${1:?usage: test_mainwin.sh PATH-TO-KORVO32}"
 mkdir -p "$E2E_C/WORK/SUB" "$E2E_DIR/D/BAK"
 printf 'notes\n' >"$E2E_C/WORK/NOTES.TXT"
 printf 'D: %s\n' "$E2E_DIR/D" >>"$E2E_DIR/Korvo32.drv"
-printf '1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,"",2,"C:\\WORK","D:\\BAK"\r\n' >"$E2E_DIR/Korvo32.ini"
+e2e_write_settings 'LastDir1=C:\WORK' 'LastDir2=D:\BAK'
 cd "$E2E_C"
 e2e_launch
 
 # The splash comes first; OK on it shows the main window.
-about=$(e2e_wait_window "About" 30) || e2e_fail "the splash did not appear"
-e2e_key "$about" Return
-main=$(e2e_wait_window "Korvo32" 30) || e2e_fail "the main window did not appear"
-e2e_running || e2e_fail "the program ended during start-up"
+e2e_dismiss_splash 30
+main=$E2E_MAIN
 e2e_screenshot main.png
 
 # A close request that arrives while the window is still being mapped can be
@@ -32,7 +30,5 @@ done
 [[ -n $closed ]] || e2e_fail "closing the window did not end the program"
 [[ $E2E_EXIT == 0 ]] || e2e_fail "the program ended with status $E2E_EXIT"
 
-ini=$(cat "$E2E_DIR/Korvo32.ini")
-expected=$'1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,"",2,"C:\\WORK","D:\\BAK"\r'
-[[ $ini == "$expected" ]] || e2e_fail "Korvo32.ini holds: $ini"
+e2e_expect_settings 'LastDir1=C:\WORK' 'LastDir2=D:\BAK'
 e2e_log "main window shown and closed; settings written"

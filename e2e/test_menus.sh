@@ -13,37 +13,23 @@ printf 'one\n' >"$E2E_C/SRC/ONE.TXT"
 printf 'two, lower case\n' >"$E2E_C/SRC/two.txt"
 head -c 70000 /dev/urandom >"$E2E_C/SRC/Three.Doc"
 printf 'D: %s\n' "$E2E_DIR/D" >>"$E2E_DIR/Korvo32.drv"
-# Copy asks first (PrefQuery and PrefQueryCopy on); the panes start in SRC and DST.
-printf '1,0,0,1,1,1,1,0,1,0,0,0,0,0,0,0,1,0,"",2,"C:\\SRC","D:\\DST"\r\n' >"$E2E_DIR/Korvo32.ini"
+# Copy asks first; the panes start in SRC and DST.
+settings=(PrefQuery=1 PrefQueryCopy=1 'LastDir1=C:\SRC' 'LastDir2=D:\DST')
+e2e_write_settings "${settings[@]}"
 cd "$E2E_C"
 e2e_launch
 
-about=$(e2e_wait_window "About" 20) || e2e_fail "the splash did not appear"
+e2e_wait_window "About" 20 >/dev/null || e2e_fail "the splash did not appear"
 e2e_screenshot splash.png
-e2e_key "$about" Return
-main=$(e2e_wait_window "Korvo32" 10) || e2e_fail "Enter on the splash did not show the main window"
-e2e_poll 5 e2e_running || e2e_fail "the program ended after the splash"
+e2e_dismiss_splash 20
+main=$E2E_MAIN
 # The settings were read at start-up; from here on only the program writes the file.
 rm -f -- "$E2E_DIR/Korvo32.ini"
 
 e2e_key "$main" F11
 e2e_key "$main" F1
 # One confirmation per file; each is answered before the next one comes up.
-# A message box takes no key sent to it as an event, so Enter is typed into
-# it while it holds the keyboard focus; until it has taken the key, again.
-# Once the box is gone, focusing it fails and no key is typed anywhere else.
-box_gone() { ! xdotool search --onlyvisible --name '^Copy$' 2>/dev/null | grep -qx "$1"; }
-answer() {
-  box_gone "$1" && return 0
-  xdotool windowfocus --sync "$1" key Return 2>/dev/null || true
-  sleep 0.2
-  box_gone "$1"
-}
-for n in 1 2 3; do
-  box=$(e2e_wait_window "Copy" 10) || e2e_fail "confirmation $n of the copy did not appear"
-  if ((n == 1)); then e2e_screenshot copy-confirmation.png; fi
-  e2e_poll 10 answer "$box" || e2e_fail "confirmation $n did not close on Enter"
-done
+e2e_answer "Copy" 3 Return copy-confirmation.png
 e2e_screenshot copied.png
 
 for f in ONE.TXT two.txt Three.Doc; do
@@ -57,7 +43,5 @@ e2e_key "$main" ctrl+x 2>/dev/null || true
 e2e_wait_exit 10 || e2e_fail "Ctrl+X did not end the program"
 [[ $E2E_EXIT == 0 ]] || e2e_fail "the program ended with status $E2E_EXIT"
 [[ -f $E2E_DIR/Korvo32.ini ]] || e2e_fail "Ctrl+X did not write Korvo32.ini"
-ini=$(cat "$E2E_DIR/Korvo32.ini")
-expected=$'1,0,0,1,1,1,1,0,1,0,0,0,0,0,0,0,1,0,"",2,"C:\\SRC","D:\\DST"\r'
-[[ $ini == "$expected" ]] || e2e_fail "Korvo32.ini holds: $ini"
+e2e_expect_settings "${settings[@]}"
 e2e_log "splash, Tag All, copy with confirmations and Exit from the keyboard"

@@ -13,8 +13,8 @@ mkdir -p "$E2E_C/WORK" "$E2E_C/BAK"
 printf 'notes\n' >"$E2E_C/WORK/NOTES.TXT"
 printf 'lower case\n' >"$E2E_C/WORK/report.doc"
 head -c 200000 /dev/urandom >"$E2E_C/WORK/Data.Bin"
-# Copy asks first (PrefQuery and PrefQueryCopy on); the panes open on C:\WORK and C:\BAK.
-printf '1,0,0,1,1,1,1,0,1,0,0,0,0,0,0,0,1,0,"",2,"C:\\WORK","C:\\BAK"\r\n' >"$E2E_DIR/Korvo32.ini"
+# Copy asks first; the panes open on C:\WORK and C:\BAK.
+e2e_write_settings PrefQuery=1 PrefQueryCopy=1 'LastDir1=C:\WORK' 'LastDir2=C:\BAK'
 cd "$E2E_C"
 e2e_launch
 ops_show_main
@@ -22,7 +22,7 @@ e2e_screenshot main.png
 
 ops_select_all_files 0
 ops_press 4140 900
-ops_answer "Copy" 3 copy-confirmation.png
+e2e_answer "Copy" 3 Return copy-confirmation.png
 e2e_screenshot copied.png
 
 for f in NOTES.TXT report.doc Data.Bin; do

@@ -15,25 +15,17 @@ printf 'keep\n' >"$E2E_C/WORK/KEEP.TXT"
 printf 'a\n' >"$E2E_C/OLD/a.log"
 printf 'b\n' >"$E2E_C/OLD/B.LOG"
 printf 'c\n' >"$E2E_C/OLD/c.log"
-# Delete asks first (PrefQuery and PrefQueryDelete on); the right pane opens on C:\OLD.
-printf '1,0,0,1,1,1,1,0,0,0,1,0,0,0,0,0,1,0,"",2,"C:\\WORK","C:\\OLD"\r\n' >"$E2E_DIR/Korvo32.ini"
+# Delete asks first; the right pane opens on C:\OLD.
+e2e_write_settings PrefQuery=1 PrefQueryDelete=1 'LastDir1=C:\WORK' 'LastDir2=C:\OLD'
 cd "$E2E_C"
 e2e_launch
 ops_show_main
 
 ops_select_all_files 1
 ops_press 5160 1500
-ops_answer "Delete" 1 delete-confirmation.png
-# The second box: Escape is Cancel.
-box=$(e2e_wait_window "Delete" 10) || e2e_fail "the second Delete box did not appear"
-escape_into() {
-  ops_box_gone "$1" "Delete" && return 0
-  xdotool windowfocus --sync "$1" key Escape 2>/dev/null || true
-  sleep 0.2
-  ops_box_gone "$1" "Delete"
-}
-e2e_poll 10 escape_into "$box" || e2e_fail "the second Delete box did not close on Escape"
-ops_answer "Delete" 1
+e2e_answer "Delete" 1 Return delete-confirmation.png
+e2e_answer "Delete" 1 Escape  # Cancel
+e2e_answer "Delete" 1 Return
 e2e_screenshot deleted.png
 
 gone() { [[ ! -e $E2E_C/OLD/a.log && ! -e $E2E_C/OLD/c.log ]]; }

@@ -16,15 +16,15 @@ printf 'notes\n' >"$E2E_C/WORK/NOTES.TXT"
 printf 'lower case\n' >"$E2E_C/WORK/report.doc"
 head -c 300000 /dev/urandom >"$E2E_C/WORK/Data.Bin"
 sums=$(cd "$E2E_C/WORK" && md5sum -- *)
-# Move asks first (PrefQuery and PrefQueryMove on); the panes open on C:\WORK and D:\BAK.
-printf '1,0,0,1,1,1,1,0,0,1,0,0,0,0,0,0,1,0,"",2,"C:\\WORK","D:\\BAK"\r\n' >"$E2E_DIR/Korvo32.ini"
+# Move asks first; the panes open on C:\WORK and D:\BAK.
+e2e_write_settings PrefQuery=1 PrefQueryMove=1 'LastDir1=C:\WORK' 'LastDir2=D:\BAK'
 cd "$E2E_C"
 e2e_launch
 ops_show_main
 
 ops_select_all_files 0
 ops_press 4140 1200
-ops_answer "Move" 3 move-confirmation.png
+e2e_answer "Move" 3 Return move-confirmation.png
 e2e_screenshot moved.png
 
 moved_all() { [[ -z $(find "$E2E_C/WORK" -mindepth 1) ]]; }

@@ -27,7 +27,7 @@ stub "$E2E_DIR/bin/timidity"
 # Z: is the program's directory.
 printf 'TXT\r\nZ:\\recorder\r\n' >"$E2E_DIR/Korvo32.dat"
 # No confirmations; background music on; the left pane opens on C:\WORK.
-printf '1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,1,"C:\\MUSIC\\A SONG.MID",2,"C:\\WORK","C:\\"\r\n' >"$E2E_DIR/Korvo32.ini"
+e2e_write_settings PrefBackgroundMusic=1 'PrefMusicFile=C:\MUSIC\A SONG.MID' 'LastDir1=C:\WORK' 'LastDir2=C:\'
 export PATH="$E2E_DIR/bin:$PATH"
 cd "$E2E_C"
 e2e_launch

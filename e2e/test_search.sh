@@ -17,13 +17,13 @@ printf 'b\n' >"$E2E_C/DOCS/B/report.TXT"
 printf 'c\n' >"$E2E_C/DOCS/B/DEEP/deep.doc"
 printf 'd\n' >"$E2E_C/DOCS/other.dat"
 # Fetches go to the left pane (PrefFetch 0); both panes start on C:\.
-printf '1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,"",0,"C:\\","C:\\"\r\n' >"$E2E_DIR/Korvo32.ini"
+settings=(PrefFetch=0 'LastDir1=C:\' 'LastDir2=C:\')
+e2e_write_settings "${settings[@]}"
 cd "$E2E_C/DOCS"
 e2e_launch
 
-about=$(e2e_wait_window "About" 30) || e2e_fail "the splash did not appear"
-e2e_key "$about" Return
-main=$(e2e_wait_window "Korvo32" 30) || e2e_fail "the main window did not appear"
+e2e_dismiss_splash 30
+main=$E2E_MAIN
 rm -f -- "$E2E_DIR/Korvo32.ini"
 
 e2e_key "$main" ctrl+s
@@ -70,8 +70,6 @@ e2e_running || e2e_fail "closing the search dialog's window ended the program"
 e2e_key "$main" ctrl+x 2>/dev/null || true
 e2e_wait_exit 10 || e2e_fail "Ctrl+X did not end the program"
 [[ $E2E_EXIT == 0 ]] || e2e_fail "the program ended with status $E2E_EXIT"
-[[ -f $E2E_DIR/Korvo32.ini ]] || e2e_fail "Ctrl+X did not write Korvo32.ini"
-ini=$(cat "$E2E_DIR/Korvo32.ini")
-expected=$'1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,"",0,"C:\\DOCS\\B","C:\\"\r'
-[[ $ini == "$expected" ]] || e2e_fail "Korvo32.ini holds: $ini"
+e2e_expect_settings PrefFetch=0 'LastDir1=C:\DOCS\B' 'LastDir2=C:\'
+
 e2e_log "search, fetch into the left pane, the dialog kept when its window was closed"

@@ -155,61 +155,74 @@ void frmKorvo32::declareLayout() {
     FileCheck.setVisible(false);
 }
 
-void frmKorvo32::declareMenus() {
-    mnuFile.add("&Format Disk", "Ctrl+F", false);
-    mnuFile.add("File &Search", "Ctrl+S");
-    mnuFile.add("Free &Drive Space", "Ctrl+D");
-    mnuFile.add("-");
-    mnuFile.add("&Preferences", "Ctrl+P");
-    mnuFile.add("-");
-    mnuFile.add("E&xit", "Ctrl+X");
-    mnuShortcutsItem = {MenuItem{"&Edit Shortcuts", "", true, false}, MenuItem{"-", "", true, false}};
+namespace {
 
-    struct Item {
-        const char* left;
-        const char* right;
-        const char* key;
-        bool enabled;
-    };
-    const Item items[] = {
-        {"Copy  >", "Copy  <", "F1", true},
-        {"Move  >", "Move  <", "F2", true},
-        {"Delete", "Delete", "F3", true},
-        {"Rename", "Rename", "F4", true},
-        {"Run", "Run", "F5", true},
-        {"View", "View", "F6", true},
-        {"FileInfo", "FileInfo", "F7", true},
-        {"Pack  ", "Pack", "F8", false},
-        {"Unpack  >", "Unpack  <", "F9", false},
-        {"-", "-", "", true},
-        {"Create Dir", "Create Dir", "Ctrl+F1", true},
-        {"Copy Dir  >", "Copy Dir  <", "Ctrl+F2", false},
-        {"Move Dir  >", "Move Dir  <", "Ctrl+F3", false},
-        {"Delete Dir", "Delete Dir", "Ctrl+F4", false},
-        {"Rename Dir", "Rename Dir", "Ctrl+F5", true},
-        {"-", "-", "", true},
-        {"Tag All", "Tag All", "F11", true},
-        {"Untag all", "Untag All", "F12", true},
-    };
-    for (const Item& it : items) {
-        std::string key = it.key;
-        std::string rightKey;
-        if (!key.empty()) {
-            // The right pane's shortcuts are the left pane's with Shift added.
-            rightKey = key.rfind("Ctrl+", 0) == 0 ? "Ctrl+Shift+" + key.substr(5) : "Shift+" + key;
-        }
-        mnuLeft.add(it.left, key, it.enabled);
-        mnuRight.add(it.right, rightKey, it.enabled);
+// What a pane menu item runs, for pane 0 (left) or 1 (right).
+using PaneCommand = void (*)(frmKorvo32&, int pane);
+
+// A click on the pane's button of the row, exactly as the user's.
+template <ControlArray<CommandButton> frmKorvo32::*Row>
+void press(frmKorvo32& w, int pane) {
+    (w.*Row)[pane].click();
+}
+void tagAll(frmKorvo32& w, int pane) { w.TagAll(pane, true); }
+void untagAll(frmKorvo32& w, int pane) { w.TagAll(pane, false); }
+
+// The two pane menus, one row per item in menu order: a row's place is the
+// item's index in both menus. The right menu's shortcut is the left one's
+// with Shift added.
+struct PaneMenuRow {
+    const char* left;
+    const char* right;
+    const char* key;
+    bool enabled;
+    bool visible;
+    PaneCommand command;  // nullptr for a separator
+};
+
+constexpr PaneMenuRow kPaneMenu[] = {
+    {"Copy  >", "Copy  <", "F1", true, true, press<&frmKorvo32::cmdCopy>},
+    {"Move  >", "Move  <", "F2", true, true, press<&frmKorvo32::cmdMove>},
+    {"Delete", "Delete", "F3", true, true, press<&frmKorvo32::cmdDelete>},
+    {"Rename", "Rename", "F4", true, true, press<&frmKorvo32::cmdRename>},
+    {"Run", "Run", "F5", true, true, press<&frmKorvo32::cmdRun>},
+    {"View", "View", "F6", true, true, press<&frmKorvo32::cmdView>},
+    {"FileInfo", "FileInfo", "F7", true, true, press<&frmKorvo32::cmdFileInfo>},
+    {"Pack  ", "Pack", "F8", false, true, press<&frmKorvo32::cmdPack>},
+    {"Unpack  >", "Unpack  <", "F9", false, true, press<&frmKorvo32::cmdUnpack>},
+    {"-", "-", "", true, true, nullptr},
+    {"Create Dir", "Create Dir", "Ctrl+F1", true, true, press<&frmKorvo32::cmdMakeDir>},
+    {"Copy Dir  >", "Copy Dir  <", "Ctrl+F2", false, true, press<&frmKorvo32::cmdCopyDir>},
+    {"Move Dir  >", "Move Dir  <", "Ctrl+F3", false, true, press<&frmKorvo32::cmdMoveDir>},
+    {"Delete Dir", "Delete Dir", "Ctrl+F4", false, true, press<&frmKorvo32::cmdDelDir>},
+    {"Rename Dir", "Rename Dir", "Ctrl+F5", true, true, press<&frmKorvo32::cmdRenameDir>},
+    {"-", "-", "", true, true, nullptr},
+    {"Tag All", "Tag All", "F11", true, true, tagAll},
+    {"Untag all", "Untag All", "F12", true, true, untagAll},
+};
+
+std::string withShift(const std::string& key) {
+    if (key.empty()) return key;
+    return key.rfind("Ctrl+", 0) == 0 ? "Ctrl+Shift+" + key.substr(5) : "Shift+" + key;
+}
+
+}  // namespace
+
+void frmKorvo32::declareMenus() {
+    for (const PaneMenuRow& row : kPaneMenu) {
+        mnuLeft.add(row.left, row.key, row.enabled, row.visible);
+        mnuRight.add(row.right, withShift(row.key), row.enabled, row.visible);
     }
-    mnuHelp.add("&About", "Ctrl+A");
 }
 
 void frmKorvo32::bindHandlers() {
     for (Pane* p : {&pane1_, &pane2_}) {
         const int i = p->index;
         p->Drive.onChange = [this, i] { Drive_Change(i); };
+        p->Drive.onError = [this](const Error& e) { List_Error(e); };
         p->Dir.onChange = [this, i] { Dir_Change(i); };
         p->Dir.onClick = [this, i] { Dir_Click(i); };
+        p->Dir.onError = [this](const Error& e) { List_Error(e); };
         p->cmbFilePattern.onClick = [this, i] { cmbFilePattern_Click(i); };
         p->cmbFilePattern.onChange = [this, i] { cmbFilePattern_Change(i); };
         p->File.onMouseDown = [this, i] { File_MouseDown(i); };
@@ -218,13 +231,7 @@ void frmKorvo32::bindHandlers() {
     }
     mnuLeft.onClick = [this](int index) { mnuLeftItem_Click(index); };
     mnuRight.onClick = [this](int index) { mnuRightItem_Click(index); };
-    mnuHelp.onClick = [this](int index) { mnuHelpItem_Click(index); };
-    ImgLogo.onClick = [this] { ImgLogo_Click(); };
-    SSPLogo.onClick = [this] { ImgLogo_Click(); };
     cmdExit.onClick = [this] { cmdExit_Click(); };
-    // Pack, unpack and the whole-directory commands do nothing, for both elements.
-    for (auto* arr : {&cmdPack, &cmdUnpack, &cmdCopyDir, &cmdMoveDir, &cmdDelDir})
-        for (auto& b : *arr) b->onClick = [] {};
 }
 
 std::string frmKorvo32::appFile(const std::string& name) const {
@@ -316,14 +323,6 @@ void frmKorvo32::Form_Unload() {
 void frmKorvo32::cmdExit_Click() {
     SavePrefs();
     services_.ui.endProgram(0);
-}
-
-void frmKorvo32::ImgLogo_Click() {
-    if (showAbout) showAbout();
-}
-
-void frmKorvo32::mnuHelpItem_Click(int index) {
-    if (index == 0) ImgLogo_Click();
 }
 
 // ---- settings ----
@@ -493,19 +492,13 @@ void frmKorvo32::File_DblClick(int index) {
     if (Prefs::on(prefs_.PrefDblClickActions)) cmdRun[index].click();
 }
 
+void frmKorvo32::List_Error(const Error& error) { services_.ui.msgBox(error.reason, MbExclamation); }
+
 // ---- pane menus ----
 
 void frmKorvo32::paneMenuChoice(int index, int item) {
-    ControlArray<CommandButton>* commands[] = {&cmdCopy,  &cmdMove,     &cmdDelete,  &cmdRename, &cmdRun,
-                                               &cmdView,  &cmdFileInfo, &cmdPack,    &cmdUnpack, nullptr,
-                                               &cmdMakeDir, &cmdCopyDir, &cmdMoveDir, &cmdDelDir, &cmdRenameDir};
-    if (item >= 0 && item < int(std::size(commands))) {
-        if (commands[item]) (*commands[item])[index].click();
-    } else if (item == 16) {
-        TagAll(index, true);
-    } else if (item == 17) {
-        TagAll(index, false);
-    }
+    if (item < 0 || item >= int(std::size(kPaneMenu)) || !kPaneMenu[item].command) return;
+    kPaneMenu[item].command(*this, index);
 }
 
 }  // namespace k32

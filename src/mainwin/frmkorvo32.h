@@ -4,12 +4,13 @@
 // element 1 on the right pane.
 //
 // The window owns the settings procedures (LoadPrefs, SavePrefs, UpdatePrefs),
-// the pane procedures (Info, Refresh, SelectionChanged) and the pane menus.
-// The commands behind the buttons are bound by the operations and tools
-// layers, which set the buttons' click handlers.
+// the pane procedures (Info, Refresh, SelectionChanged) and the pane menus,
+// whose items press the buttons of their rows. It binds its own handlers to
+// its own controls; the commands behind the buttons, the File and Help menus
+// and the logo are connected by Korvo32App, the program's one wiring point
+// (tools/app.h).
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "platform/controls/checkbox.h"
@@ -106,7 +107,8 @@ public:
     ListBox List1Selected, List2Selected;
     FileList FileCheck;
 
-    // Menus
+    // Menus. The pane menus are declared here; the File and Help menus, whose
+    // commands open the program's dialogs, by Korvo32App.
     Menu mnuFile, mnuLeft, mnuRight, mnuHelp;
     // "&Edit Shortcuts" and the separator after it: File menu items that are
     // never visible and do nothing (indexes 1 and 2).
@@ -117,13 +119,8 @@ public:
     // The target path of the current pass of a command.
     std::string DestFile;
 
-    // Shows the About box (bound by the tools layer).
-    std::function<void()> showAbout;
-
     void mnuLeftItem_Click(int index) { paneMenuChoice(0, index); }
     void mnuRightItem_Click(int index) { paneMenuChoice(1, index); }
-    void mnuHelpItem_Click(int index);
-    void ImgLogo_Click();
     void cmdExit_Click();
 
 protected:
@@ -145,6 +142,8 @@ private:
     void File_MouseDown(int pane);
     void File_MouseUp(int pane);
     void File_DblClick(int pane);
+    // A drive that cannot be chosen or a directory that cannot be opened in a pane.
+    void List_Error(const Error& error);
 
     // Writes the settings file; false after telling the user it failed.
     bool writeSettings();

@@ -1,9 +1,9 @@
 #pragma once
 // The file and directory commands of the main window's centre column: copy,
-// move, delete, rename, run, view, create and rename directory. Constructing
-// a FileCommands binds the buttons' click handlers (and so the pane menus and
-// the double-click, which press the same buttons); it must not outlive the
-// window it was given.
+// move, delete, rename, run, view, create and rename directory. It must not
+// outlive the window it was given; the program's wiring connects it to the
+// buttons (tools/wiring.h), and so to the pane menus and the double-click,
+// which press the same buttons.
 //
 // Every file command runs in one frame: pane from the button's index, the
 // "No file selected" test, the busy pointer, a walk over the pane's selection

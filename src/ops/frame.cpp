@@ -1,5 +1,5 @@
-// The operation frame: button binding, the path procedures, the confirmation
-// rule, the walk over a selection list, and the rules every command shares.
+// The operation frame: the path procedures, the confirmation rule, the walk
+// over a selection list, and the rules every command shares.
 
 #include <cerrno>
 
@@ -16,39 +16,9 @@ bool confirmationHolds(const Prefs& prefs, int16_t ownSwitch) {
     return Prefs::on(prefs.PrefQuery) && (Prefs::on(prefs.PrefQueryAll) || Prefs::on(ownSwitch));
 }
 
-namespace {
+FileCommands::FileCommands(frmKorvo32& win) : win_(win) {}
 
-// The buttons this layer owns, with their handlers.
-struct Binding {
-    ControlArray<CommandButton> frmKorvo32::*buttons;
-    void (FileCommands::*handler)(int);
-};
-
-constexpr Binding kBindings[] = {
-    {&frmKorvo32::cmdCopy, &FileCommands::cmdCopy_Click},
-    {&frmKorvo32::cmdMove, &FileCommands::cmdMove_Click},
-    {&frmKorvo32::cmdDelete, &FileCommands::cmdDelete_Click},
-    {&frmKorvo32::cmdRename, &FileCommands::cmdRename_Click},
-    {&frmKorvo32::cmdRun, &FileCommands::cmdRun_Click},
-    {&frmKorvo32::cmdView, &FileCommands::cmdView_Click},
-    {&frmKorvo32::cmdMakeDir, &FileCommands::cmdMakeDir_Click},
-    {&frmKorvo32::cmdRenameDir, &FileCommands::cmdRenameDir_Click},
-};
-
-}  // namespace
-
-FileCommands::FileCommands(frmKorvo32& win) : win_(win) {
-    for (const Binding& b : kBindings) {
-        ControlArray<CommandButton>& buttons = win_.*b.buttons;
-        for (int i = 0; i < buttons.size(); ++i) buttons[i].onClick = [this, h = b.handler, i] { (this->*h)(i); };
-    }
-}
-
-FileCommands::~FileCommands() {
-    // A press after we are gone must not reach a dangling handler.
-    for (const Binding& b : kBindings)
-        for (auto& button : win_.*b.buttons) button->onClick = nullptr;
-}
+FileCommands::~FileCommands() = default;
 
 void FileCommands::SPathCheck(int pane, int i) {
     Pane& p = win_.pane(pane);

@@ -22,6 +22,7 @@ enum class TextDefault { Empty, CurDir };
 enum class QuoteFix { None, DropQuotes, NearestParent };
 
 struct FieldDef {
+    const char* name;  // the Prefs member's
     Kind kind;
     int16_t Prefs::*number;
     std::string Prefs::*text;
@@ -30,38 +31,39 @@ struct FieldDef {
     QuoteFix quoteFix;
 };
 
-constexpr FieldDef integer(int16_t Prefs::*member, int16_t firstStart) {
-    return {Kind::Integer, member, nullptr, firstStart, TextDefault::Empty, QuoteFix::None};
+constexpr FieldDef integer(const char* name, int16_t Prefs::*member, int16_t firstStart) {
+    return {name, Kind::Integer, member, nullptr, firstStart, TextDefault::Empty, QuoteFix::None};
 }
-constexpr FieldDef text(std::string Prefs::*member, TextDefault firstStart, QuoteFix fix) {
-    return {Kind::Text, nullptr, member, 0, firstStart, fix};
+constexpr FieldDef text(const char* name, std::string Prefs::*member, TextDefault firstStart, QuoteFix fix) {
+    return {name, Kind::Text, nullptr, member, 0, firstStart, fix};
 }
 
-// Every persisted item once: its place in the file, its form and its
-// first-start value. Reading, writing and the defaults all walk this table.
+// Every persisted item once: its name, its place in the file, its form and
+// its first-start value. Reading, writing, the defaults and the setting of an
+// item by name all walk this table.
 constexpr std::array<FieldDef, kFieldCount> kFields = {{
-    integer(&Prefs::PrefReadOnly, 1),
-    integer(&Prefs::PrefHidden, 0),
-    integer(&Prefs::PrefSystem, 0),
-    integer(&Prefs::PrefSelectingFiles, 1),
-    integer(&Prefs::PrefChangingDir, 1),
-    integer(&Prefs::PrefStartupDir, 1),
-    integer(&Prefs::PrefQuery, 1),
-    integer(&Prefs::PrefQueryAll, 0),
-    integer(&Prefs::PrefQueryCopy, 0),
-    integer(&Prefs::PrefQueryMove, 0),
-    integer(&Prefs::PrefQueryDelete, 1),
-    integer(&Prefs::PrefQueryRename, 0),
-    integer(&Prefs::PrefQueryPack, 0),
-    integer(&Prefs::PrefQueryUnpack, 0),
-    integer(&Prefs::PrefQueryRun, 0),
-    integer(&Prefs::PrefQueryCreate, 0),
-    integer(&Prefs::PrefDblClickActions, 1),
-    integer(&Prefs::PrefBackgroundMusic, 0),
-    text(&Prefs::PrefMusicFile, TextDefault::Empty, QuoteFix::DropQuotes),
-    integer(&Prefs::PrefFetch, 2),
-    text(&Prefs::LastDir1, TextDefault::CurDir, QuoteFix::NearestParent),
-    text(&Prefs::LastDir2, TextDefault::CurDir, QuoteFix::NearestParent),
+    integer("PrefReadOnly", &Prefs::PrefReadOnly, 1),
+    integer("PrefHidden", &Prefs::PrefHidden, 0),
+    integer("PrefSystem", &Prefs::PrefSystem, 0),
+    integer("PrefSelectingFiles", &Prefs::PrefSelectingFiles, 1),
+    integer("PrefChangingDir", &Prefs::PrefChangingDir, 1),
+    integer("PrefStartupDir", &Prefs::PrefStartupDir, 1),
+    integer("PrefQuery", &Prefs::PrefQuery, 1),
+    integer("PrefQueryAll", &Prefs::PrefQueryAll, 0),
+    integer("PrefQueryCopy", &Prefs::PrefQueryCopy, 0),
+    integer("PrefQueryMove", &Prefs::PrefQueryMove, 0),
+    integer("PrefQueryDelete", &Prefs::PrefQueryDelete, 1),
+    integer("PrefQueryRename", &Prefs::PrefQueryRename, 0),
+    integer("PrefQueryPack", &Prefs::PrefQueryPack, 0),
+    integer("PrefQueryUnpack", &Prefs::PrefQueryUnpack, 0),
+    integer("PrefQueryRun", &Prefs::PrefQueryRun, 0),
+    integer("PrefQueryCreate", &Prefs::PrefQueryCreate, 0),
+    integer("PrefDblClickActions", &Prefs::PrefDblClickActions, 1),
+    integer("PrefBackgroundMusic", &Prefs::PrefBackgroundMusic, 0),
+    text("PrefMusicFile", &Prefs::PrefMusicFile, TextDefault::Empty, QuoteFix::DropQuotes),
+    integer("PrefFetch", &Prefs::PrefFetch, 2),
+    text("LastDir1", &Prefs::LastDir1, TextDefault::CurDir, QuoteFix::NearestParent),
+    text("LastDir2", &Prefs::LastDir2, TextDefault::CurDir, QuoteFix::NearestParent),
 }};
 
 // The file is one short line; anything this large was not written by us, and
@@ -247,6 +249,22 @@ std::string format(const Prefs& p) {
 
 wholefile::ReplaceStatus write(const std::string& hostFile, const Prefs& p) {
     return wholefile::replace(hostFile, format(p));
+}
+
+Status setByName(Prefs& p, std::string_view name, std::string_view value) {
+    for (const FieldDef& def : kFields) {
+        if (name != def.name) continue;
+        if (def.kind == Kind::Text) {
+            p.*def.text = std::string(value);
+            return Status::success();
+        }
+        std::optional<int16_t> v = value.empty() ? std::nullopt : parseInteger(value);
+        if (!v) return Error::custom(std::string(name) + " takes a number from -32768 to 32767, not \"" +
+                                         std::string(value) + "\"", EINVAL);
+        p.*def.number = *v;
+        return Status::success();
+    }
+    return Error::custom("The settings file holds no item called " + std::string(name), EINVAL);
 }
 
 }  // namespace k32::settings

@@ -64,4 +64,10 @@ std::string format(const Prefs& p);
 // (through a symbolic link; never over a read-only file: see wholefile::replace).
 wholefile::ReplaceStatus write(const std::string& hostFile, const Prefs& p);
 
+// Sets the persisted item named as its Prefs member ("PrefQueryCopy",
+// "LastDir1") from text: a decimal number for a switch, the text as it is for
+// a path. Refused for a name that is no persisted item and for a switch's
+// value that is no 16-bit number; `p` is then left as it was.
+Status setByName(Prefs& p, std::string_view name, std::string_view value);
+
 }  // namespace k32::settings

@@ -1,5 +1,7 @@
 #include "tools/app.h"
 
+#include <functional>
+
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
 #include "platform/ui.h"
@@ -7,12 +9,47 @@
 #include "tools/frmfreehdspace.h"
 #include "tools/frmkorvo32about.h"
 #include "tools/searchcommand.h"
+#include "tools/wiring.h"
 
 namespace k32 {
 
 namespace {
-// File menu items, by index; 3 and 5 are separators.
-enum FileItem { FormatDisk = 0, FileSearch = 1, FreeDriveSpace = 2, Preferences = 4, Exit = 6 };
+
+// One item of the File or Help menu with the command it runs; a menu is a
+// table of these in menu order, and a row's place is the item's index.
+struct MenuRow {
+    const char* caption;  // "-" for a separator
+    const char* shortcut;
+    bool enabled;
+    bool visible;
+    void (Korvo32App::*command)();  // nullptr: the item does nothing
+};
+
+constexpr MenuRow kFileMenu[] = {
+    {"&Format Disk", "Ctrl+F", false, true, nullptr},  // nothing enables it
+    {"File &Search", "Ctrl+S", true, true, &Korvo32App::fileSearch},
+    {"Free &Drive Space", "Ctrl+D", true, true, &Korvo32App::showFreeSpace},
+    {"-", "", true, true, nullptr},
+    {"&Preferences", "Ctrl+P", true, true, nullptr},  // the preferences dialog is not part of the program yet
+    {"-", "", true, true, nullptr},
+    {"E&xit", "Ctrl+X", true, true, &Korvo32App::exitProgram},
+};
+
+constexpr MenuRow kHelpMenu[] = {
+    {"&About", "Ctrl+A", true, true, &Korvo32App::showAbout},
+};
+
+template <size_t N>
+void addItems(Menu& menu, const MenuRow (&rows)[N]) {
+    for (const MenuRow& row : rows) menu.add(row.caption, row.shortcut, row.enabled, row.visible);
+}
+
+template <size_t N>
+void runItem(Korvo32App& app, const MenuRow (&rows)[N], int index) {
+    if (index < 0 || index >= int(N)) return;
+    if (const auto command = rows[size_t(index)].command) std::invoke(command, app);
+}
+
 }  // namespace
 
 Korvo32App::Korvo32App(Services& services, Prefs& prefs, std::string appDir)
@@ -24,11 +61,28 @@ Korvo32App::Korvo32App(Services& services, Prefs& prefs, std::string appDir)
     commands_ = std::make_unique<FileCommands>(*main_);
     fileInfo_ = std::make_unique<FileInfoCommand>(*main_, *commands_);
     search_ = std::make_unique<SearchCommand>(*main_);
-    main_->mnuFile.onClick = [this](int index) { mnuFileItem_Click(index); };
-    main_->showAbout = [this] { showAbout(); };
+    declareMenus();
+    bindCommands();
 }
 
 Korvo32App::~Korvo32App() = default;
+
+void Korvo32App::declareMenus() {
+    addItems(main_->mnuFile, kFileMenu);
+    main_->mnuShortcutsItem = {MenuItem{"&Edit Shortcuts", "", true, false}, MenuItem{"-", "", true, false}};
+    addItems(main_->mnuHelp, kHelpMenu);
+}
+
+void Korvo32App::bindCommands() {
+    frmKorvo32& w = *main_;
+    bindings_.add(wiring::bindFileCommands(w, *commands_));
+    bindings_.add(wiring::bindFileInfo(w, *fileInfo_));
+    bindings_.bind(w.mnuFile.onClick, [this](int index) { mnuFileItem_Click(index); });
+    bindings_.bind(w.mnuHelp.onClick, [this](int index) { mnuHelpItem_Click(index); });
+    // The logo and its panel show the About box, as Help > About does.
+    bindings_.bind(w.ImgLogo.onClick, [this] { showAbout(); });
+    bindings_.bind(w.SSPLogo.onClick, [this] { showAbout(); });
+}
 
 void Korvo32App::start() {
     frmKorvo32About& box = about_.get();
@@ -36,29 +90,16 @@ void Korvo32App::start() {
     services_.ui.show(box);
 }
 
-void Korvo32App::mnuFileItem_Click(int index) {
-    switch (index) {
-    case FormatDisk:
-        break;
-    case FileSearch:
-        fileSearch();
-        break;
-    case FreeDriveSpace:
-        services_.ui.showModal(freeSpace_.get());
-        break;
-    case Preferences:
-        // The preferences dialog is not part of the program yet.
-        break;
-    case Exit:
-        main_->cmdExit_Click();
-        break;
-    default:
-        break;
-    }
-}
+void Korvo32App::mnuFileItem_Click(int index) { runItem(*this, kFileMenu, index); }
+
+void Korvo32App::mnuHelpItem_Click(int index) { runItem(*this, kHelpMenu, index); }
 
 void Korvo32App::showAbout() { services_.ui.show(about_.get()); }
 
 void Korvo32App::fileSearch() { search_->run(); }
+
+void Korvo32App::showFreeSpace() { services_.ui.showModal(freeSpace_.get()); }
+
+void Korvo32App::exitProgram() { main_->cmdExit_Click(); }
 
 }  // namespace k32

@@ -5,10 +5,15 @@
 //     k32::Korvo32App app(services, prefs, appDir);
 //     app.start();          // the About box as splash; the main window loads behind it
 //     return ui.exec();
+//
+// Everything the program connects to the main window is connected here, in the
+// constructor (with tools/wiring.h for the centre column), and held by one
+// Bindings that goes before any command or window does.
 
 #include <memory>
 #include <string>
 
+#include "platform/controls/connection.h"
 #include "platform/services.h"
 #include "prefs/prefs.h"
 #include "tools/formslot.h"
@@ -33,11 +38,19 @@ public:
     // Loads and shows the About box; its first activation loads the main window.
     void start();
 
+    // The File and Help menus' choice handlers: the command of the item at `index`.
     void mnuFileItem_Click(int index);
+    void mnuHelpItem_Click(int index);
+
+    // The commands of the File and Help menus.
     // Help > About and the main window's logo: the About box without modality.
     void showAbout();
     // File > File Search: the search dialog, then the fetch of what it found.
     void fileSearch();
+    // File > Free Drive Space: the dialog, modally.
+    void showFreeSpace();
+    // File > Exit: the same as the main window's Exit button.
+    void exitProgram();
 
     frmKorvo32& mainWindow() { return *main_; }
     FormSlot<frmKorvo32About>& about() { return about_; }
@@ -47,6 +60,9 @@ public:
     SearchCommand& search() { return *search_; }
 
 private:
+    void declareMenus();
+    void bindCommands();
+
     Services& services_;
     Prefs& prefs_;
     std::unique_ptr<frmKorvo32> main_;
@@ -55,6 +71,8 @@ private:
     std::unique_ptr<SearchCommand> search_;
     FormSlot<frmKorvo32About> about_;
     FormSlot<frmFreeHDSpace> freeSpace_;
+    // Last, so that every handler is cleared before what it calls goes.
+    Bindings bindings_;
 };
 
 }  // namespace k32

@@ -10,10 +10,7 @@ namespace k32 {
 FileInfoCommand::FileInfoCommand(frmKorvo32& main, FileCommands& commands)
     : main_(main),
       commands_(commands),
-      dialog_([&main] { return std::make_unique<FrmFileInfo>(main.services(), main.prefs()); }) {
-    for (int i = 0; i < main_.cmdFileInfo.size(); ++i)
-        main_.cmdFileInfo[i].onClick = [this, i] { cmdFileInfo_Click(i); };
-}
+      dialog_([&main] { return std::make_unique<FrmFileInfo>(main.services(), main.prefs()); }) {}
 
 void FileInfoCommand::cmdFileInfo_Click(int index) {
     if (index != 0 && index != 1) return;

@@ -13,8 +13,9 @@ class FileCommands;
 
 class FileInfoCommand {
 public:
-    // Binds both cmdFileInfo buttons of `main`; the source path of each row
-    // comes from the same rule as every other file command's.
+    // The source path of each row comes from the same rule as every other
+    // file command's. The program's wiring connects it to both cmdFileInfo
+    // buttons (tools/wiring.h).
     FileInfoCommand(frmKorvo32& main, FileCommands& commands);
 
     void cmdFileInfo_Click(int index);

@@ -41,6 +41,7 @@ frmFreeHDSpace::frmFreeHDSpace(Services& services)
     cmdOK.setCaption("&OK");
 
     Drive1.onChange = [this] { Drive1_Change(); };
+    Drive1.onError = [this](const Error& e) { Drive1_Error(e); };
     cmdOK.onClick = [this] { cmdOK_Click(); };
 }
 
@@ -57,6 +58,8 @@ void frmFreeHDSpace::Drive1_Change() {
     LblFreeBytes.setCaption(groupedBytes(space.freeBytes()));
     LblTotalbytes.setCaption(groupedBytes(space.totalBytes()));
 }
+
+void frmFreeHDSpace::Drive1_Error(const Error& error) { services_.ui.msgBox(error.reason, MbExclamation); }
 
 void frmFreeHDSpace::cmdOK_Click() { services_.ui.hide(*this); }
 

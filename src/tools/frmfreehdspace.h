@@ -26,6 +26,7 @@ public:
     CommandButton cmdOK;
 
     void Drive1_Change();
+    void Drive1_Error(const Error& error);
     void cmdOK_Click();
 
 protected:

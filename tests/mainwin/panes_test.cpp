@@ -20,10 +20,10 @@ protected:
         tree.mkdir("C:\\WORK\\SUB2");
         tree.mkdir("C:\\EMPTY");
         tree.mkdir("D:\\BAK");
-        IniFields f = iniFields();
-        f[20] = quoted("C:\\WORK");
-        f[21] = quoted("D:\\BAK");
-        writeSettings(f);
+        Prefs settings = plainSettings();
+        settings.LastDir1 = "C:\\WORK";
+        settings.LastDir2 = "D:\\BAK";
+        writeSettings(settings);
     }
     void setSummaries(int selecting, int changing) {
         prefs.PrefSelectingFiles = int16_t(selecting);
@@ -141,6 +141,28 @@ TEST_F(PanesTest, DriveErrorLeavesThePaneWhereItWas) {
     // Choosing a good drive again works.
     ASSERT_TRUE(win->Drive1.setDrive("d:"));
     EXPECT_EQ(win->Dir1.path(), "D:\\");
+}
+
+// The window, not the renderer, tells the user: the box goes through the
+// window services like every other box of the window.
+TEST_F(PanesTest, ADirectoryThatCannotBeOpenedIsReportedByTheWindowAndThePaneStays) {
+    start();
+    for (int pane : {0, 1}) {
+        SCOPED_TRACE(pane);
+        const std::string dir = pane == 0 ? "C:\\WORK" : "D:\\BAK";
+        tree.mkdir(dir + "\\GONE");
+        Pane& p = win->pane(pane);
+        ASSERT_TRUE(p.Dir.refresh());
+        ASSERT_EQ(p.Dir.entryName(0), "GONE");
+        ASSERT_EQ(::rmdir(tree.hostPath(dir + "\\GONE").c_str()), 0);
+        const std::string summary = p.LblDirInfo.caption();
+        ui.expectMsgBox(Error::fromErrno(ENOENT).reason, MbExclamation, "Korvo32");
+        EXPECT_FALSE(p.Dir.userDoubleClick(0));
+        ui.verifyAllShown();
+        EXPECT_EQ(p.Dir.path(), dir);
+        EXPECT_EQ(p.File.path(), dir);
+        EXPECT_EQ(p.LblDirInfo.caption(), summary);
+    }
 }
 
 TEST_F(PanesTest, RefreshReReadsTheOtherPaneOnlyWhenItShowsTheSameDirectory) {

@@ -115,7 +115,7 @@ TEST_F(StartupTest, ASettingsFileThatCannotBeReadSaysSoWithTheReason) {
         int err;
     };
     const Case cases[] = {
-        {"no permission", [&] { writeSettings(iniFields()); ASSERT_EQ(::chmod(ini.c_str(), 0200), 0); }, EACCES},
+        {"no permission", [&] { writeSettings(plainSettings()); ASSERT_EQ(::chmod(ini.c_str(), 0200), 0); }, EACCES},
         {"a directory", [&] { std::filesystem::remove(ini); tree.mkdir("C:\\APP\\Korvo32.ini"); }, EISDIR},
     };
     for (const Case& c : cases) {
@@ -144,24 +144,24 @@ TEST_F(StartupTest, PatternsAreInPlaceBeforeTheSettingsAreRead) {
 }
 
 TEST_F(StartupTest, StartupDirChoosesRootOrLastDirectory) {
+    // An empty field reads as 0: the settings file's own tests (EmptyIntegerFieldsAreZero).
     struct Case {
-        const char* startupDir;
+        int16_t startupDir;
         const char* left;
         const char* right;
     };
     const Case cases[] = {
-        {"0", "C:\\", "D:\\"},
-        {"1", "C:\\WORK\\SUB", "D:\\BAK"},
-        {"", "C:\\", "D:\\"},  // empty is 0
-        {"2", "C:\\WORK\\SUB", "D:\\BAK"},
+        {0, "C:\\", "D:\\"},
+        {1, "C:\\WORK\\SUB", "D:\\BAK"},
+        {2, "C:\\WORK\\SUB", "D:\\BAK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.startupDir);
-        IniFields f = iniFields();
-        f[5] = c.startupDir;
-        f[20] = quoted("C:\\WORK\\SUB");
-        f[21] = quoted("D:\\BAK");
-        writeSettings(f);
+        Prefs settings = plainSettings();
+        settings.PrefStartupDir = c.startupDir;
+        settings.LastDir1 = "C:\\WORK\\SUB";
+        settings.LastDir2 = "D:\\BAK";
+        writeSettings(settings);
         win.reset();
         start();
         EXPECT_EQ(win->Dir1.path(), c.left);
@@ -172,10 +172,10 @@ TEST_F(StartupTest, StartupDirChoosesRootOrLastDirectory) {
 }
 
 TEST_F(StartupTest, DrivesAreSetBeforeDirectories) {
-    IniFields f = iniFields();
-    f[20] = quoted("D:\\BAK");
-    f[21] = quoted("C:\\WORK");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.LastDir1 = "D:\\BAK";
+    settings.LastDir2 = "C:\\WORK";
+    writeSettings(settings);
     build("C:\\WORK");
     std::vector<std::string> events;
     auto wrap = [&events](std::function<void()>& handler, std::function<std::string()> what) {
@@ -208,9 +208,9 @@ TEST_F(StartupTest, SavedPlacesThatAreGoneFallBackQuietly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
-        IniFields f = iniFields();
-        f[20] = quoted(c.saved);
-        writeSettings(f);
+        Prefs settings = plainSettings();
+        settings.LastDir1 = c.saved;
+        writeSettings(settings);
         win.reset();
         start("C:\\WORK");
         EXPECT_EQ(win->Dir1.path(), c.opened);
@@ -220,8 +220,8 @@ TEST_F(StartupTest, SavedPlacesThatAreGoneFallBackQuietly) {
 TEST_F(StartupTest, AVeryDeepSavedDirectoryThatIsGoneOpensItsNearestParentAtOnce) {
     std::string deep = "C:\\WORK\\SUB";
     for (int i = 0; i < 100000; ++i) deep += "\\A";
-    IniFields f = iniFields();
-    f[20] = quoted(deep);
+    Prefs f = plainSettings();
+    f.LastDir1 = deep;
     writeSettings(f);
     const auto begin = std::chrono::steady_clock::now();
     start("C:\\WORK");
@@ -242,24 +242,24 @@ TEST_F(StartupTest, AStartDirectoryThatCannotBeReadFallsBackToTheNearestOneThatC
     mode("C:\\WORK\\PASS", 0311);  // can be passed through, not read
     mode("D:\\", 0);
     struct Case {
-        const char* startupDir;
+        int16_t startupDir;
         const char* saved;
         const char* opened;
     };
     const Case cases[] = {
-        {"1", "C:\\WORK\\LOCKED", "C:\\WORK"},
-        {"1", "C:\\WORK\\LOCKED\\DEEP", "C:\\WORK"},
-        {"1", "C:\\WORK\\PASS\\OPEN", "C:\\WORK\\PASS\\OPEN"},
-        {"1", "C:\\WORK\\PASS", "C:\\WORK"},
-        {"1", "D:\\BAK", "C:\\APP"},  // the drive's root cannot be read either
-        {"0", "D:\\BAK", "C:\\APP"},
+        {1, "C:\\WORK\\LOCKED", "C:\\WORK"},
+        {1, "C:\\WORK\\LOCKED\\DEEP", "C:\\WORK"},
+        {1, "C:\\WORK\\PASS\\OPEN", "C:\\WORK\\PASS\\OPEN"},
+        {1, "C:\\WORK\\PASS", "C:\\WORK"},
+        {1, "D:\\BAK", "C:\\APP"},  // the drive's root cannot be read either
+        {0, "D:\\BAK", "C:\\APP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
-        IniFields f = iniFields();
-        f[5] = c.startupDir;
-        f[20] = quoted(c.saved);
-        f[21] = quoted("D:\\");
+        Prefs f = plainSettings();
+        f.PrefStartupDir = c.startupDir;
+        f.LastDir1 = c.saved;
+        f.LastDir2 = "D:\\";
         writeSettings(f);
         win.reset();
         start("C:\\WORK");
@@ -269,12 +269,12 @@ TEST_F(StartupTest, AStartDirectoryThatCannotBeReadFallsBackToTheNearestOneThatC
         EXPECT_EQ(win->Dir2.path(), "C:\\APP");
         EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
         const std::string text = settingsText();
-        EXPECT_NE(text.find("," + quoted(c.opened) + "," + quoted("C:\\APP") + "\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(",\"") + c.opened + "\",\"C:\\APP\"\r\n"), std::string::npos) << text;
     }
     mode("C:\\", 0311);  // the root of the drive itself
-    IniFields f = iniFields();
-    f[5] = "0";
-    f[20] = quoted("C:\\WORK\\PASS\\OPEN");
+    Prefs f = plainSettings();
+    f.PrefStartupDir = 0;
+    f.LastDir1 = "C:\\WORK\\PASS\\OPEN";
     writeSettings(f);
     win.reset();
     start("C:\\WORK");
@@ -283,7 +283,7 @@ TEST_F(StartupTest, AStartDirectoryThatCannotBeReadFallsBackToTheNearestOneThatC
 }
 
 TEST_F(StartupTest, ExitAndCloseWriteThePanesDirectoriesAsTheLastTwoFields) {
-    writeSettings(iniFields());
+    writeSettings(plainSettings());
     start();
     ASSERT_TRUE(win->Dir1.setPath("C:\\WORK\\SUB"));
     ASSERT_TRUE(win->Dir2.setPath("D:\\BAK"));
@@ -296,7 +296,7 @@ TEST_F(StartupTest, ExitAndCloseWriteThePanesDirectoriesAsTheLastTwoFields) {
 }
 
 TEST_F(StartupTest, NextStartShowsThePanesWhereTheyWereLeft) {
-    writeSettings(iniFields());
+    writeSettings(plainSettings());
     start();
     ASSERT_TRUE(win->Dir1.setPath("C:\\WORK\\SUB"));
     ASSERT_TRUE(win->Dir2.setPath("D:\\BAK"));
@@ -309,7 +309,7 @@ TEST_F(StartupTest, NextStartShowsThePanesWhereTheyWereLeft) {
 }
 
 TEST_F(StartupTest, AFailedSettingsWriteIsReportedBeforeTheEnd) {
-    writeSettings(iniFields());
+    writeSettings(plainSettings());
     start();
     if (!tree.setImmutable("C:\\APP", true)) GTEST_SKIP() << "cannot make a directory immutable here";
     ui.expectMsgBox(std::string("The settings could not be saved to C:\\APP\\Korvo32.ini") + "\r" +
@@ -340,7 +340,7 @@ TEST_F(StartupTest, AWriteThatPermissionsForbidSaysWhatStoodInTheWay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        writeSettings(iniFields());
+        writeSettings(plainSettings());
         const std::string before = settingsText();
         win.reset();
         start();
@@ -356,7 +356,7 @@ TEST_F(StartupTest, AWriteThatPermissionsForbidSaysWhatStoodInTheWay) {
 
 // Root may write any file, but a file the user froze stays as it is.
 TEST_F(StartupTest, AReadOnlySettingsFileIsLeftAsItIs) {
-    writeSettings(iniFields());
+    writeSettings(plainSettings());
     const std::string before = settingsText();
     start();
     tree.setReadOnly("C:\\APP\\Korvo32.ini", true);
@@ -385,7 +385,7 @@ TEST_F(StartupTest, ASettingsFileThatIsALinkIsWrittenThroughIt) {
 TEST_F(StartupTest, APaneInADirectoryWithALineEndInItsNameSavesItsNearestParent) {
     tree.mkdir("C:\\WORK\\TWO\nLINES\\SUB");
     tree.mkdir("D:\\CR\rHERE");
-    writeSettings(iniFields());
+    writeSettings(plainSettings());
     start();
     ASSERT_TRUE(win->Dir1.setPath("C:\\WORK\\TWO\nLINES\\SUB"));
     ASSERT_TRUE(win->Dir2.setPath("D:\\CR\rHERE"));
@@ -394,10 +394,10 @@ TEST_F(StartupTest, APaneInADirectoryWithALineEndInItsNameSavesItsNearestParent)
 }
 
 TEST_F(StartupTest, AMusicPlayerThatCannotStartIsReportedOnce) {
-    IniFields f = iniFields();
-    f[17] = "1";
-    f[18] = quoted("C:\\MUSIC\\A SONG.MID");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefBackgroundMusic = 1;
+    settings.PrefMusicFile = "C:\\MUSIC\\A SONG.MID";
+    writeSettings(settings);
     build();
     launcher->setAliasCandidates("mplayer.exe", {"korvo32-no-such-player"});
     auto plan = launcher->plan("mplayer.exe /play C:\\MUSIC\\A SONG.MID");
@@ -418,10 +418,10 @@ TEST_F(StartupTest, TheMusicFileReachesThePlayerAsOneArgumentEachTime) {
     const std::string savedPath = oldPath ? oldPath : "";
     setenv("PATH", (tree.hostPath("C:\\BIN") + ":" + savedPath).c_str(), 1);
 
-    IniFields f = iniFields();
-    f[17] = "1";
-    f[18] = quoted("C:\\MUSIC\\A SONG.MID");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefBackgroundMusic = 1;
+    settings.PrefMusicFile = "C:\\MUSIC\\A SONG.MID";
+    writeSettings(settings);
     build();
     launcher->setAliasCandidates("mplayer.exe", {"k32-player"});
     ui.load(*win);
@@ -460,7 +460,7 @@ TEST_F(StartupTest, TheMusicFileReachesThePlayerAsExactlyOneArgumentWhateverItHo
     };
     for (const Case& c : cases)
         if (!c.file.empty()) tree.writeFile(c.file, "MThd");
-    writeSettings(iniFields());
+    writeSettings(plainSettings());
     build();
     launcher->setAliasCandidates("mplayer.exe", {"k32-player"});
     ui.load(*win);

@@ -1,5 +1,6 @@
 #pragma once
-// A main window with the file commands bound, over the temporary drive tree
+// A main window with the file commands bound to its buttons as the program
+// binds them, over the temporary drive tree
 // of MainWindowTest, plus what the command tests keep needing: setting the
 // query switches, looking at a pane's lists, and stub programs that record
 // how they were started.
@@ -20,6 +21,7 @@
 #include "platform/result.h"
 #include "support/mainwinfixture.h"
 #include "support/stubprograms.h"
+#include "tools/wiring.h"
 
 namespace k32::test {
 
@@ -28,21 +30,24 @@ inline std::string reason(int err) { return Error::fromErrno(err).reason; }
 class OpsTest : public MainWindowTest {
 protected:
     ~OpsTest() override {
-        ops.reset();  // unbinds from the window before it goes
+        bound.clear();  // the buttons lose their handlers before the commands go
+        ops.reset();
     }
 
     // Starts the window (anew, when one exists) with the left pane on `left`
     // and the right pane on `right`, every query switch off, and binds the
     // file commands.
     void startIn(const std::string& left, const std::string& right) {
+        bound.clear();
         ops.reset();
         win.reset();
-        IniFields f = iniFields();
-        f[20] = quoted(left);
-        f[21] = quoted(right);
-        writeSettings(f);
+        Prefs settings = plainSettings();
+        settings.LastDir1 = left;
+        settings.LastDir2 = right;
+        writeSettings(settings);
         start();
         ops = std::make_unique<FileCommands>(*win);
+        bound = wiring::bindFileCommands(*win, *ops);
     }
 
     // PrefQuery and PrefQueryAll; the commands' own switches are set directly.
@@ -84,6 +89,8 @@ protected:
 
     StubPrograms stubs{tree.base()};
     std::unique_ptr<FileCommands> ops;
+    // The buttons' handlers, bound as the program binds them.
+    Bindings bound;
 };
 
 }  // namespace k32::test

@@ -5,12 +5,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/controls/checkbox.h"
 #include "platform/controls/combobox.h"
+#include "platform/controls/commandbutton.h"
 #include "platform/controls/containers.h"
 #include "platform/controls/controlarray.h"
 #include "platform/controls/dirlist.h"
@@ -22,6 +25,7 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/filesys.h"
 #include "support/drivetree.h"
+#include "support/scriptedui.h"
 
 namespace k32 {
 namespace {
@@ -528,6 +532,28 @@ TEST_F(DirListTest, RefreshReadsTheSubdirectoriesAgain) {
     EXPECT_EQ(changes, 0);
 }
 
+TEST_F(DirListTest, ADoubleClickThatCannotOpenGoesToOnErrorForTheForm) {
+    DirList dir(form, "Dir1", fs);
+    ASSERT_TRUE(dir.setPath("C:\\WORK").ok());
+    std::vector<std::string> errors;
+    dir.onError = [&](const Error& e) { errors.push_back(e.reason); };
+    int gone = -1;
+    for (int i = 0; i < dir.listCount(); ++i)
+        if (dir.entryName(i) == "alpha") gone = i;
+    ASSERT_GE(gone, 0);
+    ASSERT_EQ(::rmdir(tree.hostPath("C:\\WORK\\alpha").c_str()), 0);
+    const std::vector<std::string> before = entries(dir);
+
+    EXPECT_FALSE(dir.userDoubleClick(gone).ok());
+    EXPECT_EQ(errors, Names{Error::fromErrno(ENOENT).reason});
+    EXPECT_EQ(entries(dir), before);
+    // What opens, and what is no entry at all, reports nothing.
+    EXPECT_TRUE(dir.userDoubleClick(dir.listCount()).ok());
+    EXPECT_TRUE(dir.userDoubleClick(-2).ok());
+    EXPECT_EQ(dir.path(), "C:\\");
+    EXPECT_EQ(errors.size(), 1u);
+}
+
 class FileListTest : public DriveTreeTest {
 protected:
     void SetUp() override {
@@ -750,9 +776,10 @@ struct FormLog : FormObserver {
 
 TEST(Form, LoadRunsFormLoadOnceAndCloseUnloads) {
     CountingForm form;
+    test::ScriptedUi ui;
     EXPECT_FALSE(form.loaded());
-    form.load();
-    form.load();
+    form.load(ui);
+    form.load(ui);
     EXPECT_TRUE(form.loaded());
     EXPECT_EQ(form.loads, 1);
 
@@ -761,6 +788,86 @@ TEST(Form, LoadRunsFormLoadOnceAndCloseUnloads) {
     EXPECT_EQ(form.unloads, 1);
     EXPECT_TRUE(form.unloaded());
     EXPECT_FALSE(form.visible());
+}
+
+// A handler that throws is reported where the model runs it, in one box the
+// window services see, and the program goes on with the next event.
+class HandlerFailureTest : public DriveTreeTest {
+protected:
+    HandlerFailureTest() { ui.load(form); }
+    test::ScriptedUi ui;
+};
+
+TEST_F(HandlerFailureTest, EveryKindOfNotificationReportsAThrowFromItsHandlerAndGoesOn) {
+    CommandButton button(form, "cmdGo");
+    CheckBox check(form, "chkOn");
+    DirList dir(form, "Dir1", fs);
+    FileList files(form, "File1", fs);
+    Menu menu(form, "mnuTest", "&Test", "mnuTestItem");
+    menu.add("&Go");
+    tree.mkdir("C:\\WORK");
+    auto boom = [](const char* what) { return [what](auto&&...) { throw std::runtime_error(what); }; };
+    button.onClick = boom("button");
+    check.onClick = boom("check box");
+    dir.onChange = boom("directory list");
+    files.onMouseUp = boom("file list");
+    menu.onClick = boom("menu");
+
+    struct Case {
+        const char* text;
+        std::function<void()> event;
+    };
+    const Case cases[] = {
+        {"button", [&] { button.click(); }},
+        {"check box", [&] { check.setValue(1); }},
+        {"directory list", [&] { EXPECT_TRUE(dir.setPath("C:\\WORK").ok()); }},
+        {"file list", [&] { files.mouseUp(); }},
+        {"menu", [&] { menu.choose(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ui.expectMsgBox(c.text, MbCritical, "Korvo32");
+        EXPECT_NO_THROW(c.event());
+        ui.verifyAllShown();
+    }
+    // The models went on as if the handlers had returned.
+    EXPECT_EQ(check.value(), 1);
+    EXPECT_EQ(dir.path(), "C:\\WORK");
+    // And the next event is handled as usual.
+    int clicks = 0;
+    button.onClick = [&] { ++clicks; };
+    button.click();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(HandlerFailureTest, TheEndOfTheProgramPassesThroughUntouched) {
+    CommandButton button(form, "cmdExit");
+    button.onClick = [this] { ui.endProgram(3); };
+    try {
+        button.click();
+        ADD_FAILURE() << "the end did not come through";
+    } catch (const ProgramEnded& e) {
+        EXPECT_EQ(e.status, 3);
+    }
+    EXPECT_TRUE(ui.idle());
+}
+
+TEST(Form, AFormLoadThatThrowsIsReportedAndTheFormIsLoaded) {
+    struct Failing : Form {
+        Failing() : Form("frmFailing", "Failing", 3000, 2000) {}
+        void Form_Load() override { throw std::runtime_error("no settings today"); }
+    } form;
+    test::ScriptedUi ui;
+    ui.expectMsgBox("no settings today", MbCritical, "Korvo32");
+    ui.load(form);
+    EXPECT_TRUE(form.loaded());
+}
+
+TEST(Form, BeforeItsLoadAFormHasNobodyToTellAndTheErrorGoesOn) {
+    Form form("frmTest", "Test", 3000, 2000);
+    CommandButton button(form, "cmdGo");
+    button.onClick = [] { throw std::runtime_error("early"); };
+    EXPECT_THROW(button.click(), std::runtime_error);
 }
 
 TEST(Form, CentreOnHalvesScreenAndWindowSeparately) {

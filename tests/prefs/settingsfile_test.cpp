@@ -232,6 +232,47 @@ TEST(SettingsFile, QuotedTextsDoNotShiftTheFieldsBehindThem) {
     EXPECT_EQ(read.LastDir2, written.LastDir2);
 }
 
+// --- setting an item by name --------------------------------------------
+
+TEST(SettingsByName, EveryNameReachesItsOwnItemAndNoOther) {
+    for (size_t k = 0; k < std::size(kItems); ++k) {
+        const Item& item = kItems[k];
+        SCOPED_TRACE(item.name);
+        Prefs p;
+        const std::string value = item.number ? std::to_string(100 + k) : "C:\\ITEM" + std::to_string(k);
+        ASSERT_TRUE(settings::setByName(p, item.name, value).ok());
+        Prefs want;
+        if (item.number) want.*item.number = int16_t(100 + k);
+        else want.*item.text = value;
+        expectSameItems(p, want);
+    }
+}
+
+TEST(SettingsByName, RefusesUnknownNamesAndSwitchValuesThatAreNoNumber) {
+    struct Case {
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"PrefNothing", "1"}, {"prefquery", "1"}, {"AppDir", "C:\\"}, {"SourceFile", "C:\\A"},
+        {"PrefQuery", ""},    {"PrefQuery", "x"}, {"PrefQuery", "1 "}, {"PrefQuery", "40000"},
+    };
+    for (const Case& c : cases) {
+        Prefs p = distinctRecord();
+        const Status s = settings::setByName(p, c.name, c.value);
+        EXPECT_FALSE(s.ok()) << c.name << "=" << c.value;
+        if (!s.ok()) {
+            EXPECT_FALSE(s.error().reason.empty());
+        }
+        expectSameItems(p, distinctRecord());
+    }
+    Prefs p;
+    ASSERT_TRUE(settings::setByName(p, "PrefFetch", "-1").ok());
+    EXPECT_EQ(p.PrefFetch, -1);
+    ASSERT_TRUE(settings::setByName(p, "LastDir1", "").ok());
+    EXPECT_EQ(p.LastDir1, "");
+}
+
 // --- reading text -------------------------------------------------------
 
 struct ParseCase {

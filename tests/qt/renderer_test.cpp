@@ -580,7 +580,14 @@ TEST_F(RendererTest, DirListShowsTheChainIndentedThenTheSubdirectories) {
     EXPECT_EQ(log.back(), "Dir1_Change C:\\");
 }
 
-TEST_F(RendererTest, DirListReportsAFailedOpenInAnExclamationBox) {
+// The renderer shows no box of its own: the failure goes to the form, and
+// the box is the one the form's handler asks the window services for.
+TEST_F(RendererTest, AFailedDirectoryOpenGoesToTheFormWhichShowsTheBox) {
+    std::string reported;
+    form->Dir1.onError = [&](const Error& e) {
+        reported = e.reason;
+        ui->msgBox(e.reason, MbExclamation);
+    };
     showActive();
     auto* dir = widget<QListView>("Dir1");
     ASSERT_EQ(::rmdir(tree.hostPath("C:\\WORK\\SUB2").c_str()), 0);
@@ -596,6 +603,7 @@ TEST_F(RendererTest, DirListReportsAFailedOpenInAnExclamationBox) {
     doubleClick(dir->viewport(), rowCentre(dir, 3));
     EXPECT_TRUE(warning);
     EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown, qt::toQ(reported));
     EXPECT_EQ(form->Dir1.path(), "C:\\WORK");
 }
 

@@ -33,9 +33,11 @@
 #include "platform/filesys.h"
 #include "platform/qt/qtui.h"
 #include "prefs/prefs.h"
+#include "prefs/settingsfile.h"
 #include "qt/qtapp.h"
 #include "qt/qtplatform.h"
 #include "support/drivetree.h"
+#include "support/plainsettings.h"
 #include "tools/app.h"
 #include "tools/fileinfocommand.h"
 #include "tools/frmfileinfo.h"
@@ -108,8 +110,10 @@ protected:
         tree.writeFile("D:\\BAK\\OLD.DOC", "old");
         tree.mkdir("C:\\WORK\\SUB");
         tree.mkdir("C:\\APP");
-        tree.writeFile("C:\\APP\\Korvo32.ini",
-                       "1,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,1,0,\"\",2,\"C:\\WORK\",\"D:\\BAK\"\r\n");
+        Prefs settings = plainSettings();
+        settings.LastDir1 = "C:\\WORK";
+        settings.LastDir2 = "D:\\BAK";
+        tree.writeFile("C:\\APP\\Korvo32.ini", settings::format(settings));
         platform = std::make_unique<QtPlatform>(tree.table());
         fs = &platform->fs;
         ui = &platform->ui;

@@ -6,7 +6,9 @@
 //
 //     class CopyTest : public k32::test::MainWindowTest {};
 //     TEST_F(CopyTest, ...) {
-//         writeSettings(iniFields());   // or leave the settings file missing
+//         Prefs settings = plainSettings();
+//         settings.LastDir1 = "C:\\WORK";
+//         writeSettings(settings);      // or leave the settings file missing
 //         tree.writeFile("C:\\WORK\\A.TXT", "abc");
 //         start("C:\\WORK");            // builds frmKorvo32 and runs its load
 //     }
@@ -21,7 +23,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -30,13 +31,12 @@
 #include "platform/launcher.h"
 #include "platform/services.h"
 #include "prefs/prefs.h"
+#include "prefs/settingsfile.h"
 #include "support/drivetree.h"
+#include "support/plainsettings.h"
 #include "support/scriptedui.h"
 
 namespace k32::test {
-
-// The 22 fields of a settings file as text, in file order (index 0 is field 1).
-using IniFields = std::array<std::string, 22>;
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -46,18 +46,8 @@ protected:
         if (!oldCwd_.empty()) (void)!chdir(oldCwd_.c_str());
     }
 
-    // Field values of a plain settings file: every query switch off, both
-    // summaries on, last directories C:\ and D:\.
-    static IniFields iniFields() {
-        return {"1", "0", "0", "1", "1", "1", "0", "0", "0", "0", "0",
-                "0", "0", "0", "0", "0", "1", "0", "\"\"", "2", "\"C:\\\"", "\"D:\\\""};
-    }
-    static std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-    void writeSettings(const IniFields& f) {
-        std::string line;
-        for (size_t i = 0; i < f.size(); ++i) line += (i ? "," : "") + f[i];
-        tree.writeFile("C:\\APP\\Korvo32.ini", line + "\r\n");
-    }
+    // C:\APP\Korvo32.ini holding `record` (see plainSettings()).
+    void writeSettings(const Prefs& record) { tree.writeFile("C:\\APP\\Korvo32.ini", settings::format(record)); }
     std::string settingsText() const { return tree.readFile("C:\\APP\\Korvo32.ini"); }
 
     // Builds the window with the process's working directory at `cwd` and runs its load.

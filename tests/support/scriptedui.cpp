@@ -96,7 +96,7 @@ std::optional<std::string> ScriptedUi::fileOpenBox(const FileOpenRequest& reques
 void ScriptedUi::load(Form& form) {
     if (form.loaded()) return;
     log_.push_back("load:" + form.name());
-    form.load();
+    form.load(*this);
 }
 
 void ScriptedUi::show(Form& form) {

@@ -86,11 +86,11 @@ TEST_F(AboutTest, Layout) {
 TEST_F(AboutTest, SplashWaitsAloneWhileTheMainWindowLoadsBehindIt) {
     tree.mkdir("C:\\WORK\\DEEP");
     tree.mkdir("D:\\BAK");
-    IniFields f = iniFields();
-    f[5] = "1";
-    f[20] = quoted("C:\\WORK\\DEEP");
-    f[21] = quoted("D:\\BAK");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefStartupDir = 1;
+    settings.LastDir1 = "C:\\WORK\\DEEP";
+    settings.LastDir2 = "D:\\BAK";
+    writeSettings(settings);
     ui.setScreen(1280 * 15, 1024 * 15);
     buildApp();
     // The box is drawn before the main window's load keeps the program busy.

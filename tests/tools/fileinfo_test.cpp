@@ -92,10 +92,10 @@ protected:
     }
     static AttrBoxes boxes(FrmFileInfo& d) { return {d.chkReadOnly.value(), d.ChkHidden.value(), d.ChkSystem.value()}; }
     void startIn(const std::string& dir1) {
-        IniFields f = iniFields();
-        f[5] = "1";
-        f[20] = quoted(dir1);
-        writeSettings(f);
+        Prefs settings = plainSettings();
+        settings.PrefStartupDir = 1;
+        settings.LastDir1 = dir1;
+        writeSettings(settings);
         startApp();
         ASSERT_EQ(main().File1.path(), dir1);
     }
@@ -282,11 +282,11 @@ TEST_F(FileInfoTest, AFileGoneSinceSelectedIsReportedAndTheSeriesGoesOn) {
 
 TEST_F(FileInfoTest, RefusedAttributesAreReportedAndTheFileKeepsItsOwn) {
     tree.writeFile("C:\\W\\.profile", "x");
-    IniFields f = iniFields();
-    f[1] = "1";  // hidden files are listed
-    f[5] = "1";
-    f[20] = quoted("C:\\W");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefHidden = 1;  // hidden files are listed
+    settings.PrefStartupDir = 1;
+    settings.LastDir1 = "C:\\W";
+    writeSettings(settings);
     startApp();
     selectFiles(main(), 0, {".profile"});
     const std::string src = "C:\\W\\.PROFILE";
@@ -318,10 +318,10 @@ TEST_F(FileInfoTest, RefusedAttributesAreReportedAndTheFileKeepsItsOwn) {
 TEST_F(FileInfoTest, ADriveWithoutAttributeStorageRefusesSystem) {
     if (!tree.mountFileSystem('E', "ramfs")) GTEST_SKIP() << "mounting a ramfs is not permitted here";
     tree.writeFile("E:\\R.TXT", "x");
-    IniFields f = iniFields();
-    f[5] = "1";
-    f[21] = quoted("E:\\");
-    writeSettings(f);
+    Prefs settings = plainSettings();
+    settings.PrefStartupDir = 1;
+    settings.LastDir2 = "E:\\";
+    writeSettings(settings);
     startApp();
     selectFiles(main(), 1, {"R.TXT"});
     const int before = attr("E:\\R.TXT");

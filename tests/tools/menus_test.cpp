@@ -136,7 +136,7 @@ TEST_F(MenusTest, PaneMenuItemsRunTheirRowsButtonForTheirPane) {
 
 TEST_F(MenusTest, FileInfoItemOpensTheDialogForThatPane) {
     tree.writeFile("D:\\R.TXT", "right");
-    writeSettings(iniFields());  // the left pane on drive C, the right one on D
+    writeSettings(plainSettings());  // the left pane on drive C, the right one on D
     startApp();
     selectFiles(main(), 1, {"R.TXT"});
     std::string shown;
@@ -158,11 +158,11 @@ protected:
         tree.writeFile("C:\\WORK\\b.txt", std::string(1000, 'b'));
         tree.writeFile("C:\\WORK\\C.DOC", std::string(900, 'c'));
         tree.mkdir("D:\\EMPTY");
-        IniFields f = iniFields();
-        f[5] = "1";  // start in the saved directories
-        f[20] = quoted("C:\\WORK");
-        f[21] = quoted("D:\\EMPTY");
-        writeSettings(f);
+        Prefs settings = plainSettings();
+        settings.PrefStartupDir = 1;  // start in the saved directories
+        settings.LastDir1 = "C:\\WORK";
+        settings.LastDir2 = "D:\\EMPTY";
+        writeSettings(settings);
     }
 };
 

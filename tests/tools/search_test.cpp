@@ -34,12 +34,11 @@ protected:
     // Starts the program with PrefFetch as given and both panes on their saved directories.
     void startWith(int prefFetch, const std::string& left = "C:\\", const std::string& right = "D:\\",
                    const std::string& cwd = "C:\\") {
-        IniFields f = iniFields();
-        f[5] = "1";
-        f[19] = std::to_string(prefFetch);
-        f[20] = quoted(left);
-        f[21] = quoted(right);
-        writeSettings(f);
+        Prefs settings = plainSettings();
+        settings.PrefFetch = int16_t(prefFetch);
+        settings.LastDir1 = left;
+        settings.LastDir2 = right;
+        writeSettings(settings);
         startApp(cwd);
     }
     frmKorvo32Search& dlg() { return app->search().dialog().get(); }
@@ -366,6 +365,15 @@ TEST_F(SearchTest, TheCriteriaHandlers) {
         d.txtSearchSpec.gotFocus();
         EXPECT_EQ(d.txtSearchSpec.selStart(), 0);
         EXPECT_EQ(d.txtSearchSpec.selLength(), 5);
+        // A directory gone since the list was read says why it cannot be opened.
+        tree.mkdir("C:\\D\\GONE");
+        ASSERT_TRUE(d.dirList.refresh());
+        std::filesystem::remove_all(tree.hostPath("C:\\D\\GONE"));
+        ui.expectMsgBox("No such file or directory", MbExclamation, "");
+        (void)d.dirList.userDoubleClick(0);
+        ui.verifyAllShown();
+        EXPECT_EQ(d.dirList.path(), "C:\\D");
+        ASSERT_TRUE(d.dirList.refresh());
         // Leaving the directory list opens its highlighted entry.
         d.dirList.setListIndex(0);
         d.dirList.lostFocus();

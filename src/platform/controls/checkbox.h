@@ -17,7 +17,7 @@ public:
         if (v == value_) return;
         value_ = v;
         notify(Prop::Value);
-        if (onClick) onClick();
+        fire(onClick);
     }
     // The user's click toggles the state.
     void userClick() { setValue(value_ ? 0 : 1); }

@@ -19,7 +19,7 @@ void ComboBox::setText(std::string t) {
     // An edit that does not spell an entry leaves no entry chosen.
     if (listIndex_ >= 0 && items_[size_t(listIndex_)] != text_) listIndex_ = -1;
     notify(Prop::Text);
-    if (onChange) onChange();
+    fire(onChange);
 }
 
 void ComboBox::setListIndex(int i) {
@@ -28,7 +28,7 @@ void ComboBox::setListIndex(int i) {
     if (i >= 0) text_ = items_[size_t(i)];
     notify(Prop::Text);
     notify(Prop::ListIndex);
-    if (onClick) onClick();
+    fire(onClick);
 }
 
 }  // namespace k32

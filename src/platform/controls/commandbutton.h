@@ -14,7 +14,7 @@ public:
 
     std::function<void()> onClick;
     // A press by the user or by the program.
-    void click() { if (onClick) onClick(); }
+    void click() { fire(onClick); }
 
 private:
     bool default_ = false;

@@ -16,7 +16,7 @@ class Panel : public Control {
 public:
     Panel(Form& form, std::string name, int index = -1) : Control(form, ControlKind::Panel, std::move(name), index) {}
     std::function<void()> onClick;
-    void click() { if (onClick) onClick(); }
+    void click() { fire(onClick); }
 };
 
 // A picture: shows an image (a resource name such as "logo-small"), may hold
@@ -35,7 +35,7 @@ public:
     void setBackColor(long rgb) { backColor_ = rgb; notify(Prop::Appearance); }
 
     std::function<void()> onClick;
-    void click() { if (onClick) onClick(); }
+    void click() { fire(onClick); }
 
 private:
     std::string image_;
@@ -56,7 +56,7 @@ public:
         if (t == current_ || t < 0 || t >= tabCount()) return;
         current_ = t;
         notify(Prop::Tab);
-        if (onClick) onClick();
+        fire(onClick);
     }
 
     std::function<void()> onClick;

@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+
+#include "platform/controls/form.h"
 
 namespace k32 {
 
-class Form;
 class Control;
 
 enum class ControlKind {
@@ -127,12 +129,17 @@ public:
     // Focus notifications, fired by the renderer.
     std::function<void()> onGotFocus;
     std::function<void()> onLostFocus;
-    void gotFocus() { if (onGotFocus) onGotFocus(); }
-    void lostFocus() { if (onLostFocus) onLostFocus(); }
+    void gotFocus() { fire(onGotFocus); }
+    void lostFocus() { fire(onLostFocus); }
 
 protected:
     void notify(Prop what) {
         if (observer_) observer_->controlChanged(*this, what);
+    }
+    // Runs a notification's handler, when one is set, as its form's handling.
+    template <class... A, class... Args>
+    void fire(const std::function<void(A...)>& handler, Args&&... args) {
+        if (handler) form_.handle([&] { handler(std::forward<Args>(args)...); });
     }
 
 private:

@@ -60,7 +60,7 @@ Status DirList::setPath(std::string_view requested) {
     }
     listIndex_ = -1;
     notify(Prop::Path);
-    if (changed && onChange) onChange();
+    if (changed) fire(onChange);
     return Status::success();
 }
 
@@ -99,13 +99,15 @@ void DirList::setListIndex(int i) {
 
 void DirList::userClick(int i) {
     setListIndex(i);
-    if (onClick) onClick();
+    fire(onClick);
 }
 
 Status DirList::userDoubleClick(int i) {
     const std::string p = list(i);
     if (p.empty()) return Status::success();
-    return setPath(p);
+    Status opened = setPath(p);
+    if (!opened) fire(onError, opened.error());
+    return opened;
 }
 
 }  // namespace k32

@@ -37,12 +37,15 @@ public:
     int listIndex() const { return listIndex_; }
     // Highlights an entry (from code: no notification beyond the repaint).
     void setListIndex(int i);
-    // A single click highlights and fires click; a double click opens.
+    // A single click highlights and fires click; a double click opens. A
+    // directory that cannot be opened also goes to onError, for the form to
+    // tell the user.
     void userClick(int i);
     Status userDoubleClick(int i);
 
     std::function<void()> onChange;
     std::function<void()> onClick;
+    std::function<void(const Error&)> onError;
 
 private:
     FileSystem& fs_;

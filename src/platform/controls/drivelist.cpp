@@ -23,6 +23,12 @@ int DriveList::listIndex() const {
     return -1;
 }
 
+Status DriveList::userChoose(int i) {
+    Status chosen = setDrive(list(i));
+    if (!chosen) fire(onError, chosen.error());
+    return chosen;
+}
+
 Status DriveList::setDrive(std::string_view text) {
     if (text.empty()) return Error::custom("No drive given", EINVAL);
     const char letter = dospath::upperChar(text.front());
@@ -32,7 +38,7 @@ Status DriveList::setDrive(std::string_view text) {
     if (t == drive_) return Status::success();
     drive_ = std::move(t);
     notify(Prop::Path);
-    if (onChange) onChange();
+    fire(onChange);
     return Status::success();
 }
 

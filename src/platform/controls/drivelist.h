@@ -27,9 +27,12 @@ public:
     const std::string& list(int i) const { return items_.at(size_t(i)); }
     // The row of the chosen drive.
     int listIndex() const;
-    Status userChoose(int i) { return setDrive(list(i)); }
+    // The user chose row i. A drive that cannot be chosen also goes to
+    // onError, for the form to tell the user.
+    Status userChoose(int i);
 
     std::function<void()> onChange;
+    std::function<void(const Error&)> onError;
 
 private:
     FileSystem& fs_;

@@ -56,9 +56,9 @@ public:
     void setListIndex(int i);
 
     // User input, forwarded by the renderer.
-    void mouseDown() { if (onMouseDown) onMouseDown(); }
-    void mouseUp() { if (onMouseUp) onMouseUp(); }
-    void doubleClick() { if (onDblClick) onDblClick(); }
+    void mouseDown() { fire(onMouseDown); }
+    void mouseUp() { fire(onMouseUp); }
+    void doubleClick() { fire(onDblClick); }
 
     int lastItemIndex() const { return lastItem_; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/control.h"
+#include "platform/ui.h"
 
 namespace k32 {
 
@@ -50,19 +51,38 @@ Control* Form::findControl(const std::string& name, int index) const {
     return nullptr;
 }
 
-void Form::load() {
+void Form::load(Ui& ui) {
+    ui_ = &ui;
     if (loaded_) return;
     loaded_ = true;
-    Form_Load();
+    handle([this] { Form_Load(); });
 }
 
-void Form::activate() { Form_Activate(); }
+void Form::activate() {
+    handle([this] { Form_Activate(); });
+}
 
 void Form::closeByUser() {
-    if (!Form_QueryUnload()) return;
-    Form_Unload();
+    bool mayUnload = true;
+    handle([&] { mayUnload = Form_QueryUnload(); });
+    if (!mayUnload) return;
+    handle([this] { Form_Unload(); });
     unloaded_ = true;
     visible_ = false;
+}
+
+void Form::handlerFailed(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (!ui_) throw;
+        ui_->msgBox(e.what(), MbCritical, kProgramTitle);
+    } catch (...) {
+        if (!ui_) throw;
+        ui_->msgBox("Unknown error", MbCritical, kProgramTitle);
+    }
 }
 
 void Form::setVisibleState(bool v) {

@@ -2,7 +2,13 @@
 // The base of every window. A form owns its controls (members named as the
 // layouts name them, declared with position and size in twips), holds its
 // handlers and never draws; the window services show it.
+//
+// Every handler of a form runs through handle(): the control models call
+// their notifications through it, and the form its own Form_Load,
+// Form_Activate and Form_Unload. A handler that throws is reported to the
+// user there, where the window services see the box, and the program goes on.
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -72,13 +78,27 @@ public:
     bool loaded() const { return loaded_; }
     bool unloaded() const { return unloaded_; }
     bool visible() const { return visible_; }
-    void load();          // runs Form_Load the first time
+    // Runs Form_Load the first time; from then on the form reports to `ui`.
+    void load(Ui& ui);
     void activate();      // runs Form_Activate
     // The window's close control: Form_QueryUnload may keep the form; otherwise
     // Form_Unload runs and the form is unloaded.
     void closeByUser();
     void setVisibleState(bool v);
     void markUnloaded() { unloaded_ = true; }
+
+    // Runs one of this form's handlers. One that throws is reported in a box
+    // titled "Korvo32" with the error's text, and the caller goes on as if
+    // the handler had returned; the end of the program (ProgramEnded) passes
+    // through. A form not loaded yet has nobody to tell: the error goes on.
+    template <class F>
+    void handle(F&& handler) {
+        try {
+            handler();
+        } catch (...) {
+            handlerFailed(std::current_exception());
+        }
+    }
 
     void setObserver(FormObserver* o) { observer_ = o; }
     FormObserver* observer() const { return observer_; }
@@ -97,6 +117,7 @@ protected:
 
 private:
     void notify(FormProp what);
+    void handlerFailed(std::exception_ptr error);
 
     std::string name_, caption_;
     int width_, height_;
@@ -109,6 +130,7 @@ private:
     std::vector<Menu*> menus_;
     bool loaded_ = false, unloaded_ = false, visible_ = false;
     FormObserver* observer_ = nullptr;
+    Ui* ui_ = nullptr;
 };
 
 }  // namespace k32

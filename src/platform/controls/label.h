@@ -20,7 +20,7 @@ public:
     void setBackColor(long rgb) { backColor_ = rgb; notify(Prop::Appearance); }
 
     std::function<void()> onClick;
-    void click() { if (onClick) onClick(); }
+    void click() { fire(onClick); }
 
 private:
     Alignment alignment_ = Alignment::Left;

@@ -51,7 +51,7 @@ void ListBox::setListIndex(int i) {
     if (i == listIndex_) return;
     listIndex_ = i;
     notify(Prop::ListIndex);
-    if (onClick) onClick();
+    fire(onClick);
 }
 
 }  // namespace k32

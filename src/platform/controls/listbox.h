@@ -37,7 +37,7 @@ public:
     void userClick(int i) { setListIndex(i); }
     void userDoubleClick(int i) {
         setListIndex(i);
-        if (onDblClick) onDblClick();
+        fire(onDblClick);
     }
 
     // The row that the last ItemInserted / ItemRemoved notification concerns,

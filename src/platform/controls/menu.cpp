@@ -5,7 +5,7 @@
 namespace k32 {
 
 Menu::Menu(Form& form, std::string name, std::string caption, std::string itemName)
-    : name_(std::move(name)), caption_(std::move(caption)), itemName_(std::move(itemName)) {
+    : form_(form), name_(std::move(name)), caption_(std::move(caption)), itemName_(std::move(itemName)) {
     form.addMenu(this);
 }
 
@@ -29,7 +29,7 @@ void Menu::choose(int i) {
     if (i < 0 || i >= count()) return;
     const MenuItem& it = items_[size_t(i)];
     if (it.isSeparator() || !it.enabled || !it.visible) return;
-    if (onClick) onClick(i);
+    if (onClick) form_.handle([&] { onClick(i); });
 }
 
 }  // namespace k32

@@ -24,6 +24,10 @@ public:
 // A menu of the menu bar whose items form one indexed array with a single
 // choice handler; separators are items too and keep their index. Disabled or
 // invisible items cannot be chosen, and their shortcuts do nothing.
+//
+// A window declares a menu as a table of items with the action each runs, in
+// menu order, adds the table's items and lets its choice handler run the
+// action of the row at the chosen index (see frmKorvo32's pane menus).
 class Menu {
 public:
     Menu(Form& form, std::string name, std::string caption, std::string itemName);
@@ -46,6 +50,7 @@ public:
     void setObserver(MenuObserver* o) { observer_ = o; }
 
 private:
+    Form& form_;
     std::string name_, caption_, itemName_;
     std::vector<MenuItem> items_;
     MenuObserver* observer_ = nullptr;

@@ -23,7 +23,7 @@ void OptionButton::setValue(bool v) {
         if (other->value_) other->setState(false);
     }
     setState(true);
-    if (onClick) onClick();
+    fire(onClick);
 }
 
 }  // namespace k32

@@ -15,7 +15,7 @@ public:
         if (t == text_) return;
         text_ = std::move(t);
         notify(Prop::Text);
-        if (onChange) onChange();
+        fire(onChange);
     }
     void userEdit(std::string t) { setText(std::move(t)); }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -121,7 +122,7 @@ FormWindow::FormWindow(QtUi& ui, Form& form, Scale scale)
 
 FormWindow::~FormWindow() {
     form_ = nullptr;
-    focused = nullptr;
+    focused_ = nullptr;
     for (auto& v : views_) v->detach();
     for (auto& m : menus_) m->detach(false);
     // The widgets go before the views they call back into.
@@ -170,7 +171,7 @@ void FormWindow::detach(bool alive) {
     for (auto& m : menus_) m->detach(alive && form_);
     for (auto& v : views_) v->detach();
     form_ = nullptr;
-    focused = nullptr;
+    focused_ = nullptr;
     held_.clear();
     endModal();
 }
@@ -210,10 +211,29 @@ bool FormWindow::isMenuShortcut(const QKeyEvent& key) const {
     return false;
 }
 
+void FormWindow::runModal() {
+    QPointer<FormWindow> self(this);
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    if (self && modalLoop_ == &loop) modalLoop_ = nullptr;
+}
+
 void FormWindow::endModal() {
-    if (!modalLoop) return;
-    modalLoop->quit();
-    modalLoop = nullptr;
+    if (!modalLoop_) return;
+    modalLoop_->quit();
+    modalLoop_ = nullptr;
+}
+
+void FormWindow::focusMovedTo(const QWidget* w) {
+    ControlView* v = viewAt(w);
+    if (!v || v == focused_) return;
+    ControlView* old = focused_;
+    focused_ = v;
+    dispatch([&] {
+        if (old && old->control()) old->control()->lostFocus();
+        if (v->control()) v->control()->gotFocus();
+    });
 }
 
 void FormWindow::applyColours() {

@@ -32,7 +32,6 @@ public:
     ~FormWindow() override;
 
     Form* form() const { return form_; }
-    QtUi& ui() const { return ui_; }
     const Scale& scale() const { return scale_; }
     QWidget* client() const { return client_; }
     QMenuBar* menuBar() const { return menuBar_; }
@@ -75,11 +74,14 @@ public:
     // when none is held any more.
     bool catchUp(bool final);
 
-    // The nested loop of a modal showing, quit when the form is hidden or unloaded.
-    QEventLoop* modalLoop = nullptr;
+    // Runs the nested loop of a modal showing until the form is hidden or
+    // unloaded (endModal); the window may be gone when it returns.
+    void runModal();
     void endModal();
-    // The control that holds the focus in the form's terms.
-    ControlView* focused = nullptr;
+    // The keyboard focus went to widget `w` of this window: when that is
+    // another control of the form, the old one loses the focus and the new
+    // one gets it, in the form's terms.
+    void focusMovedTo(const QWidget* w);
 
     void formChanged(Form& form, FormProp what) override;
     void formDestroyed(Form& form) override;
@@ -106,6 +108,9 @@ private:
     std::unordered_map<const QWidget*, ControlView*> byWidget_;
     std::vector<std::unique_ptr<MenuView>> menus_;
     int depth_ = 0;
+    QEventLoop* modalLoop_ = nullptr;
+    // The control that holds the focus in the form's terms.
+    ControlView* focused_ = nullptr;
     // Views holding changes back, in the order of their first held change.
     std::vector<ControlView*> held_;
 };

@@ -13,7 +13,6 @@
 #include "platform/controls/filelist.h"
 #include "platform/controls/listbox.h"
 #include "platform/qt/images.h"
-#include "platform/qt/qtui.h"
 #include "platform/qt/strings.h"
 #include "platform/qt/viewkit.h"
 
@@ -203,10 +202,8 @@ protected:
         const int icon = window_.scale().px(16 * 15);
         c_->setIconSize(QSize(icon, icon));
         QObject::connect(c_, &QComboBox::activated, c_, [this](int i) {
-            forward([&] {
-                const Status s = drives().userChoose(i);
-                if (!s) window_.ui().msgBox(s.error().reason, MbExclamation);
-            });
+            // A drive that cannot be chosen is the form's to report (onError).
+            forward([&] { (void)drives().userChoose(i); });
             if (control_) apply(Prop::Path);
         });
         return c_;
@@ -297,10 +294,8 @@ protected:
 
 private:
     void open(int i) {
-        forward([&] {
-            const Status s = dir().userDoubleClick(i);
-            if (!s) window_.ui().msgBox(s.error().reason, MbExclamation);
-        });
+        // A directory that cannot be opened is the form's to report (onError).
+        forward([&] { (void)dir().userDoubleClick(i); });
         if (control_) apply(Prop::ListIndex);
     }
     QPixmap open_, closed_;

@@ -103,14 +103,7 @@ private:
     // open; only a move to another control of the form counts.
     static void focusIn(FormWindow& win, QWidget* w, const QFocusEvent& f) {
         if (f.reason() == Qt::PopupFocusReason) return;
-        ControlView* v = win.viewAt(w);
-        if (!v || v == win.focused) return;
-        ControlView* old = win.focused;
-        win.focused = v;
-        win.dispatch([&] {
-            if (old && old->control()) old->control()->lostFocus();
-            if (v->control()) v->control()->gotFocus();
-        });
+        win.focusMovedTo(w);
     }
 
     QtUi& ui_;
@@ -244,7 +237,7 @@ FormWindow* QtUi::ensureLoaded(Form& form) {
         windows_[&form] = w;
         w->build();
     }
-    form.load();
+    form.load(*this);
     // Form_Load may have unloaded the form again.
     auto it = windows_.find(&form);
     return it == windows_.end() ? nullptr : it->second;
@@ -274,12 +267,7 @@ void QtUi::showModal(Form& form) {
     form.setVisibleState(true);
     form.activate();
     // Form_Activate may already have hidden or unloaded it.
-    if (w && w->form() == &form && w->isVisible()) {
-        QEventLoop loop;
-        w->modalLoop = &loop;
-        loop.exec(QEventLoop::DialogExec);
-        if (w && w->modalLoop == &loop) w->modalLoop = nullptr;
-    }
+    if (w && w->form() == &form && w->isVisible()) w->runModal();
     if (w && !w->isVisible()) w->setWindowModality(Qt::NonModal);
 }
 

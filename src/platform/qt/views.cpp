@@ -28,7 +28,6 @@
 #include "platform/controls/textbox.h"
 #include "platform/qt/formwindow.h"
 #include "platform/qt/images.h"
-#include "platform/qt/qtui.h"
 #include "platform/qt/strings.h"
 #include "platform/qt/viewkit.h"
 
