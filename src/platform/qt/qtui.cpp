@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,7 +19,6 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -348,8 +348,6 @@ FormWindow* QtUi::windowOf(const QWidget* w) const {
     return nullptr;
 }
 
-// ---- the rest ------------------------------------------------------------
-
 // ---- yields and the pace of a long handler --------------------------------
 
 // A handler that yields is a long one (a search walk, say): changing the
@@ -390,6 +388,8 @@ void QtUi::catchUpAll(bool final) {
     }
     if (!held_.empty()) paceTimer_->start(kPaceMs);
 }
+
+// ---- the rest ------------------------------------------------------------
 
 int QtUi::screenWidth() const {
     const QScreen* s = QGuiApplication::primaryScreen();
