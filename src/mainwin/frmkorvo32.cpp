@@ -455,12 +455,14 @@ void frmKorvo32::TagAll(int index, bool on) {
 
 void frmKorvo32::Drive_Change(int index) {
     Pane& p = pane(index);
-    if (!p.Dir.setPath(p.Drive.drive())) {
-        // The drive list keeps the drive just chosen; the rest of the pane stays where it was.
-        services_.ui.msgBox(std::string("Drive is unaccessable. Please check any connections") + "\r" +
-                                "and that disk is properly inserted. ",
-                            MbExclamation, "Drive Error");
-    }
+    // The drive list keeps the drive just chosen; the rest of the pane stays where it was.
+    if (!p.Dir.setPath(p.Drive.drive())) DriveError();
+}
+
+void frmKorvo32::DriveError() {
+    services_.ui.msgBox(std::string("Drive is unaccessable. Please check any connections") + "\r" +
+                            "and that disk is properly inserted. ",
+                        MbExclamation, "Drive Error");
 }
 
 void frmKorvo32::Dir_Change(int index) {

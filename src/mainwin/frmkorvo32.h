@@ -76,6 +76,13 @@ public:
     // Tag All / Untag All of a pane's file list.
     void TagAll(int pane, bool on);
 
+    // Where a pane whose saved directory is `saved` opens now (see Form_Load),
+    // and where one opens whose fetched directory has gone since the search;
+    // `atRoot` for the root of its drive rather than the directory itself.
+    std::string startDirectory(const std::string& saved, bool atRoot) const;
+    // The box that says a drive cannot be read.
+    void DriveError();
+
     // Host path of a file in the program's directory.
     std::string appFile(const std::string& name) const;
 
@@ -141,9 +148,6 @@ private:
     // A drive that cannot be chosen or a directory that cannot be opened in a pane.
     void List_Error(const Error& error);
 
-    // Where a pane whose saved directory is `saved` opens now (see Form_Load);
-    // `atRoot` for the root of its drive rather than the directory itself.
-    std::string startDirectory(const std::string& saved, bool atRoot) const;
     // Writes the settings file; false after telling the user it failed.
     bool writeSettings();
 

@@ -18,6 +18,7 @@
 #include "platform/fs_edit.h"
 #include "platform/fs_resolve.h"
 #include "platform/posix.h"
+#include "platform/fs_listrules.h"
 
 namespace k32 {
 
@@ -197,31 +198,12 @@ Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, co
     if (!opened) return opened.error();
     const posix::Fd fd = std::move(opened).value();
 
-    // Hidden and system live in an extended attribute; read it only for a
-    // filter that is off, and stop asking once the file system says it has none.
-    bool readAttrs = !filters.hidden || !filters.system;
-
     std::vector<FileEntry> out;
     const std::string& host = dir.value().host;
+    fsdetail::FileRule rule(fd.get(), host, pattern, filters, also);
     Status status = cache_->forEachEntry(fd.get(), host, [&](const char* name, size_t len, unsigned char type) {
-        if (type == DT_DIR || type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK) return;
-        const std::string_view nameView(name, len);
-        if (nameView.find('\\') != std::string_view::npos) return;
-        const bool named = pattern.matches(nameView);
-        if (!named && also != AlsoList::Programs) return;
-        if (!filters.hidden && name[0] == '.') return;
-        struct stat st {};
-        if (fstatat(fd.get(), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return;
-        if (!named && !(st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))) return;
-        if (!filters.readOnly && !(st.st_mode & S_IWUSR)) return;
-        if (readAttrs) {
-            bool unsupported = false;
-            const int attrs = fsdetail::readDosAttribAt(fd.get(), dir.value().host, name, &unsupported);
-            if (unsupported) readAttrs = false;
-            if (!filters.hidden && (attrs & AttrHidden)) return;
-            if (!filters.system && (attrs & AttrSystem)) return;
-        }
-        out.push_back(FileEntry{std::string(nameView), uint64_t(st.st_size)});
+        uint64_t size = 0;
+        if (rule.shows(name, len, type, &size)) out.push_back(FileEntry{std::string(name, len), size});
     });
     if (!status) return status.error();
     fsdetail::sortByName(out, [](const FileEntry& e) -> std::string_view { return e.name; });
@@ -237,14 +219,7 @@ Result<std::vector<std::string>> FileSystem::listDirs(std::string_view dosDir) c
     std::vector<std::string> out;
     const std::string& host = dir.value().host;
     Status status = cache_->forEachEntry(fd.get(), host, [&](const char* name, size_t len, unsigned char type) {
-        if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) return;
-        const std::string_view nameView(name, len);
-        if (nameView == "." || nameView == ".." || nameView.find('\\') != std::string_view::npos) return;
-        if (type != DT_DIR) {
-            struct stat st {};
-            if (fstatat(fd.get(), name, &st, 0) != 0 || !S_ISDIR(st.st_mode)) return;
-        }
-        out.emplace_back(nameView);
+        if (fsdetail::isListedDir(fd.get(), name, len, type)) out.emplace_back(name, len);
     });
     if (!status) return status.error();
     fsdetail::sortByName(out, [](const std::string& n) -> std::string_view { return n; });

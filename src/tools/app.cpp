@@ -9,6 +9,7 @@
 #include "tools/fileinfocommand.h"
 #include "tools/frmfreehdspace.h"
 #include "tools/frmkorvo32about.h"
+#include "tools/searchcommand.h"
 #include "tools/wiring.h"
 
 namespace k32 {
@@ -27,7 +28,7 @@ struct MenuRow {
 
 constexpr MenuRow kFileMenu[] = {
     {"&Format Disk", "Ctrl+F", false, true, nullptr},  // nothing enables it
-    {"File &Search", "Ctrl+S", true, true, nullptr},   // the search dialog is not part of the program yet
+    {"File &Search", "Ctrl+S", true, true, &Korvo32App::fileSearch},
     {"Free &Drive Space", "Ctrl+D", true, true, &Korvo32App::showFreeSpace},
     {"-", "", true, true, nullptr},
     {"&Preferences", "Ctrl+P", true, true, &Korvo32App::showPreferences},
@@ -61,6 +62,7 @@ Korvo32App::Korvo32App(Services& services, Prefs& prefs, std::string appDir)
       preferences_([this] { return std::make_unique<frmPreferences>(services_, prefs_, *main_); }) {
     commands_ = std::make_unique<FileCommands>(*main_);
     fileInfo_ = std::make_unique<FileInfoCommand>(*main_, *commands_);
+    search_ = std::make_unique<SearchCommand>(*main_);
     declareMenus();
     bindCommands();
 }
@@ -95,6 +97,8 @@ void Korvo32App::mnuFileItem_Click(int index) { runItem(*this, kFileMenu, index)
 void Korvo32App::mnuHelpItem_Click(int index) { runItem(*this, kHelpMenu, index); }
 
 void Korvo32App::showAbout() { services_.ui.show(about_.get()); }
+
+void Korvo32App::fileSearch() { search_->run(); }
 
 void Korvo32App::showFreeSpace() { services_.ui.showModal(freeSpace_.get()); }
 

@@ -26,6 +26,7 @@ class frmFreeHDSpace;
 class frmPreferences;
 class FileInfoCommand;
 class FileCommands;
+class SearchCommand;
 
 class Korvo32App {
 public:
@@ -45,6 +46,8 @@ public:
     // The commands of the File and Help menus.
     // Help > About and the main window's logo: the About box without modality.
     void showAbout();
+    // File > File Search: the search dialog, then the fetch of what it found.
+    void fileSearch();
     // File > Free Drive Space: the dialog, modally.
     void showFreeSpace();
     // File > Exit: the same as the main window's Exit button.
@@ -58,6 +61,7 @@ public:
     FormSlot<frmPreferences>& preferences() { return preferences_; }
     FileCommands& commands() { return *commands_; }
     FileInfoCommand& fileInfo() { return *fileInfo_; }
+    SearchCommand& search() { return *search_; }
 
 private:
     void declareMenus();
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<frmKorvo32> main_;
     std::unique_ptr<FileCommands> commands_;
     std::unique_ptr<FileInfoCommand> fileInfo_;
+    std::unique_ptr<SearchCommand> search_;
     FormSlot<frmKorvo32About> about_;
     FormSlot<frmFreeHDSpace> freeSpace_;
     FormSlot<frmPreferences> preferences_;

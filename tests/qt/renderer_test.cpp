@@ -170,6 +170,7 @@ public:
     std::vector<std::string> log;
     std::function<void()> onActivate;
     std::function<void()> onUnload;
+    bool keepOnClose = false;
     int loads = 0, activations = 0;
 
     DriveList Drive1;
@@ -207,6 +208,7 @@ protected:
         ++activations;
         if (onActivate) onActivate();
     }
+    bool Form_QueryUnload() override { return !keepOnClose; }
     void Form_Unload() override {
         log.push_back("Form_Unload");
         if (onUnload) onUnload();
@@ -475,6 +477,75 @@ TEST_F(RendererTest, ListBoxFollowsInsertsAndRemovalsAndForwardsClicks) {
     EXPECT_EQ(m->rowCount(), 0);
 }
 
+TEST_F(RendererTest, ListBoxBulkAppendsReachTheViewAsOneInsertionUpToTheCapacity) {
+    showActive();
+    auto* lst = widget<QListView>("lstNames");
+    int insertions = 0;
+    QObject::connect(lst->model(), &QAbstractItemModel::rowsInserted, lst, [&] { ++insertions; });
+    std::vector<std::string> rows;
+    for (int i = 0; i < 1000; ++i) rows.push_back("row " + std::to_string(i));
+    EXPECT_EQ(form->lstNames.addItems(rows), 1000u);
+    EXPECT_EQ(insertions, 1);
+    ASSERT_EQ(lst->model()->rowCount(), 1002);
+    EXPECT_EQ(lst->model()->index(1001, 0).data().toString(), "row 999");
+
+    form->lstNames.setCapacity(1005);
+    EXPECT_EQ(form->lstNames.addItems({"a", "b", "c", "d"}), 3u);
+    EXPECT_FALSE(form->lstNames.addItem("e"));
+    EXPECT_EQ(form->lstNames.listCount(), 1005);
+    EXPECT_EQ(lst->model()->rowCount(), 1005);
+}
+
+TEST_F(RendererTest, AHandlerThatYieldsShowsItsChangesAtASteadyPaceAndAllOfThemAtItsEnd) {
+    showActive();
+    auto* lst = widget<QListView>("lstNames");
+    auto* info = widget<QLabel>("LblInfo");
+    int insertions = 0;
+    QObject::connect(lst->model(), &QAbstractItemModel::rowsInserted, lst, [&] { ++insertions; });
+    bool caughtUpWhileRunning = false;
+    qint64 ms = 0;
+    form->cmdOK.onClick = [&] {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 3000; ++i) {
+            form->lstNames.addItem("row " + std::to_string(i));
+            form->LblInfo.setCaption(std::to_string(i));
+            ui->doEvents();
+        }
+        // Yielding on, the widgets catch up within a pace while the handler still runs.
+        while ((lst->model()->rowCount() != form->lstNames.listCount() || info->text() != "2999") &&
+               t.elapsed() < 5000)
+            ui->doEvents();
+        caughtUpWhileRunning = t.elapsed() < 5000;
+        form->LblInfo.setCaption("done");
+        form->lstNames.addItem("last");
+        ms = t.elapsed();
+    };
+    QTest::mouseClick(widget("cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(caughtUpWhileRunning);
+    // Whatever the handler changed after its last yield is shown once it returns.
+    EXPECT_EQ(info->text(), "done");
+    ASSERT_EQ(lst->model()->rowCount(), 3003);
+    EXPECT_EQ(lst->model()->index(3002, 0).data().toString(), "last");
+    // The row added before the first yield, one batch a pace (give or take a
+    // timer's tick), and the rows added after the last yield.
+    EXPECT_LE(insertions, ms / QtUi::kPaceMs + 3) << "rows reach the view in batches, not one by one";
+    // Outside such a handler every change shows at once, as before.
+    form->LblInfo.setCaption("now");
+    EXPECT_EQ(info->text(), "now");
+}
+
+TEST_F(RendererTest, EnterOnTheOpenDirectoryIsTheDefaultButtons) {
+    showActive();
+    auto* dir = widget<QListView>("Dir1");
+    dir->setFocus();
+    ASSERT_EQ(form->Dir1.listIndex(), -1);
+    QTest::keyClick(dir, Qt::Key_Return);
+    EXPECT_EQ(form->Dir1.path(), "C:\\WORK");
+    Log log = takeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "cmdOK_Click"), log.end());
+}
+
 TEST_F(RendererTest, DirListShowsTheChainIndentedThenTheSubdirectories) {
     showActive();
     auto* dir = widget<QListView>("Dir1");
@@ -684,6 +755,19 @@ TEST_F(RendererTest, ModelChangesReachTheWidgets) {
     EXPECT_EQ(form->SSTab.currentTab(), 2);
     EXPECT_EQ(takeLog(), (Log{"SSTab_Click 1", "SSTab_Click 2"}));
 
+    // Colours: the window's surface and text, a label's own surface.
+    form->setColours(0xC0C0C0, 0x800000);
+    EXPECT_EQ(window()->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_EQ(widget("LblInfo")->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    form->LblInfo.setBackColor(0x00FF00);
+    EXPECT_EQ(widget("LblInfo")->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(widget("LblInfo")->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    // A name for screen readers, and the front of the stack.
+    form->lstNames.setAccessibleName("Names");
+    EXPECT_EQ(widget("lstNames")->accessibleName(), "Names");
+    form->SSPLogo.bringToFront();
+    EXPECT_EQ(widget("SSPLogo")->parentWidget()->children().last(), widget("SSPLogo"));
+
     form->setCaption("New title");
     EXPECT_EQ(window()->windowTitle(), "New title");
     form->move(1500, 750);
@@ -758,6 +842,16 @@ TEST_F(RendererTest, LifecycleLoadShowHideUnloadAndClose) {
     EXPECT_EQ(window(), nullptr);
     EXPECT_TRUE(form->unloaded());
     EXPECT_EQ(takeLog(), Log{"Form_Unload"});
+}
+
+TEST_F(RendererTest, AFormMayKeepItselfWhenItsWindowIsClosed) {
+    form->keepOnClose = true;
+    showActive();
+    window()->close();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(form->unloaded());
+    EXPECT_EQ(takeLog(), Log{});
 }
 
 TEST_F(RendererTest, UnloadFromItsOwnHandlerAndDestroyingAShownForm) {

@@ -47,6 +47,8 @@
 #include "tools/frmfileinfo.h"
 #include "tools/frmfreehdspace.h"
 #include "tools/frmkorvo32about.h"
+#include "tools/frmkorvo32search.h"
+#include "tools/searchcommand.h"
 
 namespace k32::test {
 namespace {
@@ -314,6 +316,148 @@ TEST_F(ToolsWindows, FreeDriveSpaceDialogFromTheFileMenu) {
     window(main())->findChild<QAction*>("mnuFileItem_2")->trigger();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(app->freeSpace().current()->visible());
+}
+
+// ---- the search dialog ----
+
+class SearchWindow : public ToolsWindows {
+protected:
+    frmKorvo32Search& dlg() { return app->search().dialog().get(); }
+    // File > File Search from the menu bar; `inside` runs once the dialog is up.
+    void openSearch(std::function<void(QWidget*)> inside) {
+        bool seen = false;
+        whenModal([&, inside](QWidget* w) {
+            seen = true;
+            EXPECT_EQ(w->windowTitle(), "File Search");
+            inside(w);
+        });
+        window(main())->findChild<QAction*>("mnuFileItem_1")->trigger();
+        EXPECT_TRUE(seen);
+    }
+    // Types the criteria as a user would, over the whole old text.
+    static void typeCriteria(QWidget* w, const QString& text) {
+        auto* criteria = w->findChild<QLineEdit*>("txtSearchSpec");
+        ASSERT_NE(criteria, nullptr);
+        criteria->setFocus();
+        criteria->selectAll();
+        QTest::keyClicks(criteria, text);
+    }
+    static QPoint rowCentre(QListView* v, int row) { return v->visualRect(v->model()->index(row, 0)).center(); }
+};
+
+TEST_F(SearchWindow, CriteriaPanelWithStandardWidgetsThatScreenReadersCanName) {
+    startAndDismissSplash();
+    openSearch([&](QWidget* w) {
+        EXPECT_EQ(w->size(), ui->scale().rect({0, 0, 5415, 3015}).size());
+        EXPECT_EQ(w->palette().color(QPalette::Window), QColor(192, 192, 192));
+        EXPECT_EQ(w->findChild<QLabel*>("lblCriteria")->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        EXPECT_NE(w->findChild<QLineEdit*>("txtSearchSpec"), nullptr);
+        for (const char* list : {"dirList", "filList", "lstFoundFiles"})
+            EXPECT_NE(w->findChild<QListView*>(list), nullptr) << list;
+        EXPECT_TRUE(w->findChild<QWidget*>("Picture1")->isVisible());
+        EXPECT_FALSE(w->findChild<QWidget*>("Picture2")->isVisible());
+        EXPECT_FALSE(w->findChild<QWidget*>("cmdFetch")->isVisible());
+        // Every control a screen reader can reach has a role and a name.
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!dlg().findControl(c->objectName().toStdString()) || !c->isVisibleTo(w)) continue;
+            if (c->objectName().startsWith("LineAsk")) continue;  // drawing only
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
+            ASSERT_NE(a, nullptr) << c->objectName().toStdString();
+            EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << c->objectName().toStdString();
+        }
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w->findChild<QLineEdit*>("txtSearchSpec"))->text(QAccessible::Name),
+                  "Search criteria");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w->findChild<QWidget*>("lstFoundFiles"))->role(),
+                  QAccessible::List);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w->findChild<QWidget*>("cmdSearch"))->text(QAccessible::Name),
+                  "Search");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w->findChild<QWidget*>("lblCriteria"))->text(QAccessible::Name),
+                  "Search Criteria:");
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(w);
+        EXPECT_EQ(top->role(), QAccessible::Dialog);
+        EXPECT_EQ(top->text(QAccessible::Name), "File Search");
+        ASSERT_TRUE(dlg().dirList.setPath("C:\\WORK"));
+        EXPECT_EQ(w->findChild<QListView*>("filList")->model()->rowCount(), 2);
+        expectNothingClipped(w);
+        save(w->grab().toImage(), "search-criteria.png");
+        QTest::mouseClick(w->findChild<QWidget*>("cmdExit"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(dlg().visible());
+}
+
+TEST_F(SearchWindow, ResultsGrowWhileTheWalkRunsAndCancelStopsIt) {
+    for (int i = 0; i < 60; ++i) {
+        const std::string dir = "C:\\WORK\\TREE\\DIR" + std::to_string(100 + i);
+        tree.writeFile(dir + "\\found" + std::to_string(i) + ".txt", "x");
+        tree.writeFile(dir + "\\other.dat", "x");
+    }
+    startAndDismissSplash();
+    openSearch([&](QWidget* w) {
+        typeCriteria(w, "*.txt");
+        ASSERT_TRUE(dlg().dirList.setPath("C:\\WORK\\TREE"));
+        auto* found = w->findChild<QListView*>("lstFoundFiles");
+        // At a yield of the walk, once results are in: they reach the window
+        // while the walk still runs, then Cancel.
+        int shownRows = 0;
+        QString count, exitText;
+        auto* atYield = new QTimer(timers);
+        atYield->setInterval(0);
+        QObject::connect(atYield, &QTimer::timeout, atYield, [&, atYield] {
+            if (!dlg().walking() || dlg().lstFoundFiles.listCount() < 3) return;
+            atYield->stop();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return found->model()->rowCount() > 0; }));
+            shownRows = found->model()->rowCount();
+            count = w->findChild<QLabel*>("lblCount")->text();
+            exitText = w->findChild<QAbstractButton*>("cmdExit")->text();
+            EXPECT_TRUE(w->findChild<QWidget*>("cmdFetch")->isVisible());
+            EXPECT_FALSE(w->findChild<QWidget*>("Picture1")->isVisible());
+            save(w->grab().toImage(), "search-walking.png");
+            QTest::mouseClick(w->findChild<QWidget*>("cmdExit"), Qt::LeftButton);
+        });
+        atYield->start();
+        QTest::mouseClick(w->findChild<QWidget*>("cmdSearch"), Qt::LeftButton);
+        EXPECT_GT(shownRows, 0);
+        EXPECT_EQ(count, " " + QString::number(shownRows));
+        EXPECT_EQ(exitText, "&Cancel");
+        // Cancelled: the results so far, and the buttons of the results.
+        EXPECT_LT(dlg().lstFoundFiles.listCount(), 60);
+        EXPECT_EQ(found->model()->rowCount(), dlg().lstFoundFiles.listCount());
+        EXPECT_EQ(w->findChild<QAbstractButton*>("cmdSearch")->text(), "&Reset");
+        EXPECT_EQ(w->findChild<QAbstractButton*>("cmdExit")->text(), "&Close");
+        expectNothingClipped(w);
+        QTest::mouseClick(w->findChild<QWidget*>("cmdExit"), Qt::LeftButton);
+    });
+}
+
+TEST_F(SearchWindow, TheQuestionPanelSendsTheFileToTheLeftPane) {
+    startAndDismissSplash();
+    ASSERT_TRUE(main().Dir1.setPath("D:\\BAK"));
+    openSearch([&](QWidget* w) {
+        typeCriteria(w, "*.TXT");
+        ASSERT_TRUE(dlg().dirList.setPath("C:\\WORK"));
+        QTest::mouseClick(w->findChild<QWidget*>("cmdSearch"), Qt::LeftButton);
+        auto* found = w->findChild<QListView*>("lstFoundFiles");
+        ASSERT_EQ(found->model()->rowCount(), 2);
+        EXPECT_EQ(found->model()->index(1, 0).data().toString(), "C:\\WORK\\REPORT.TXT");
+        QTest::mouseClick(found->viewport(), Qt::LeftButton, {}, rowCentre(found, 1));
+        QTest::mouseDClick(found->viewport(), Qt::LeftButton, {}, rowCentre(found, 1));
+        QWidget* ask = w->findChild<QWidget*>("PicAsk");
+        ASSERT_TRUE(ask->isVisible());
+        EXPECT_EQ(ask->parentWidget()->children().last(), ask) << "the question is in front";
+        EXPECT_FALSE(w->findChild<QWidget*>("Picture2")->isEnabled());
+        EXPECT_FALSE(w->findChild<QWidget*>("cmdSearch")->isEnabled());
+        EXPECT_TRUE(w->findChild<QWidget*>("CmdLeftWin")->isEnabled());
+        expectNothingClipped(w);
+        save(w->grab().toImage(), "search-question.png");
+        QTest::mouseClick(w->findChild<QWidget*>("CmdLeftWin"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(dlg().visible());
+    EXPECT_EQ(prefs.PrefFetch, 2);
+    EXPECT_EQ(main().Dir1.path(), "C:\\WORK");
+    EXPECT_EQ(main().List1Selected.items(), std::vector<std::string>{"REPORT.TXT"});
+    auto* files = window(main())->findChild<QListView*>("File1");
+    ASSERT_EQ(files->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(files->selectionModel()->selectedRows().front().data().toString(), "REPORT.TXT");
 }
 
 TEST_F(ToolsWindows, HelpAboutShowsTheBoxWithoutModalityAndOkRaisesTheMainWindow) {

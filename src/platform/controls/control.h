@@ -46,6 +46,7 @@ enum class Prop {
     Items,          // the whole item list changed
     ItemInserted,   // one item inserted at lastItemIndex()
     ItemRemoved,    // one item removed at lastItemIndex()
+    ItemsAppended,  // items appended from lastItemIndex() to the end
     ListIndex,
     Selection,      // the whole selection of a file list
     SelectionItem,  // one selection mark, at lastItemIndex()
@@ -54,6 +55,7 @@ enum class Prop {
     Appearance,     // alignment, border, picture, colours, default button
     Focus,          // the program asked for the focus
     AccessibleName,
+    ZOrder,         // the control was brought in front of its siblings
 };
 
 struct Rect {
@@ -117,6 +119,9 @@ public:
         accessibleName_ = std::move(name);
         notify(Prop::AccessibleName);
     }
+
+    // Puts the control in front of the other controls of its container.
+    void bringToFront() { notify(Prop::ZOrder); }
 
     void setObserver(ControlObserver* observer) { observer_ = observer; }
     ControlObserver* observer() const { return observer_; }

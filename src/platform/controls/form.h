@@ -26,7 +26,7 @@ enum class BorderStyle {
 
 enum class MousePointer { Default, Hourglass };
 
-enum class FormProp { Caption, Position, Pointer, Visible };
+enum class FormProp { Caption, Position, Pointer, Visible, Colours };
 
 class FormObserver {
 public:
@@ -61,6 +61,12 @@ public:
     const std::string& icon() const { return icon_; }
     void setIcon(std::string icon) { icon_ = std::move(icon); }
 
+    // 0xRRGGBB of the window's surface and of the text drawn on it (labels,
+    // frame captions); -1 for the desktop's own colour.
+    long backColor() const { return backColor_; }
+    long foreColor() const { return foreColor_; }
+    void setColours(long back, long fore);
+
     MousePointer mousePointer() const { return pointer_; }
     void setMousePointer(MousePointer p);
 
@@ -75,7 +81,9 @@ public:
     // Runs Form_Load the first time; from then on the form reports to `ui`.
     void load(Ui& ui);
     void activate();      // runs Form_Activate
-    void closeByUser();   // the window's close control: Form_Unload, then unloaded
+    // The window's close control: Form_QueryUnload may keep the form; otherwise
+    // Form_Unload runs and the form is unloaded.
+    void closeByUser();
     void setVisibleState(bool v);
     void markUnloaded() { unloaded_ = true; }
 
@@ -103,6 +111,8 @@ public:
 protected:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
+    // Whether the window's close control may unload the form; false keeps it.
+    virtual bool Form_QueryUnload() { return true; }
     virtual void Form_Unload() {}
 
 private:
@@ -115,6 +125,7 @@ private:
     BorderStyle border_ = BorderStyle::FixedToolWindow;
     std::string icon_;
     MousePointer pointer_ = MousePointer::Default;
+    long backColor_ = -1, foreColor_ = -1;
     std::vector<Control*> controls_;
     std::vector<Menu*> menus_;
     bool loaded_ = false, unloaded_ = false, visible_ = false;

@@ -19,6 +19,9 @@ public:
     // its entry, and its label only this way).
     Control* buddy() const { return buddy_; }
     void setBuddy(Control& c) { buddy_ = &c; notify(Prop::Appearance); }
+    // 0xRRGGBB, or -1 for the colour of the surface it stands on.
+    long backColor() const { return backColor_; }
+    void setBackColor(long rgb) { backColor_ = rgb; notify(Prop::Appearance); }
 
     std::function<void()> onClick;
     void click() { fire(onClick); }
@@ -28,6 +31,7 @@ private:
     bool bordered_ = false;
     bool transparent_ = false;
     Control* buddy_ = nullptr;
+    long backColor_ = -1;
 };
 
 }  // namespace k32

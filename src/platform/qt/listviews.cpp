@@ -57,11 +57,33 @@ class ListBoxView : public RowsView {
 public:
     using RowsView::RowsView;
 
+    // Rows appended during a long handler are handed to the view in batches;
+    // on a long list, only as often as its layout takes at most a tenth of the time.
+    bool holdBack(Prop what) override {
+        const ListBox& lb = box();
+        if (what == Prop::ItemsAppended || (what == Prop::ItemInserted && lb.lastItemIndex() == lb.listCount() - 1)) {
+            heldRows_ = lb.listCount();
+            return true;
+        }
+        return RowsView::holdBack(what);
+    }
+    bool catchUp(bool final) override {
+        if (heldRows_ > 0 && (final || sinceGrow_.nsecsElapsed() >= 9 * v_->layoutNs)) {
+            const Flag f(applying_);
+            if (!stale_ && box().visible()) model_->growTo(heldRows_);
+            heldRows_ = 0;
+            sinceGrow_.start();
+        }
+        RowsView::catchUp(final);
+        return heldRows_ == 0;
+    }
+
 protected:
     ListBox& box() const { return static_cast<ListBox&>(*control_); }
     QWidget* makeWidget(QWidget* parent) override {
         plainRows(parent, [this] { return box().listCount(); }, [this](int row) { return box().list(row); });
         v_->setSelectionMode(QAbstractItemView::SingleSelection);
+        sinceGrow_.start();
         QObject::connect(v_->selectionModel(), &QItemSelectionModel::currentChanged, v_,
                          [this](const QModelIndex& now) {
                              if (applying_ || !now.isValid()) return;
@@ -89,7 +111,12 @@ protected:
             break;
         case Prop::ItemInserted:
             if (stale_ || !lb.visible()) stale_ = true;
+            else if (lb.lastItemIndex() >= model_->rows) model_->growTo(lb.lastItemIndex() + 1);
             else model_->insert(lb.lastItemIndex());
+            break;
+        case Prop::ItemsAppended:
+            if (stale_ || !lb.visible()) stale_ = true;
+            else model_->growTo(lb.listCount());
             break;
         case Prop::ItemRemoved:
             if (stale_ || !lb.visible()) stale_ = true;
@@ -104,12 +131,15 @@ protected:
         // A hidden list (the selection lists) is brought up to date when it is
         // shown: following it row by row would only cost time.
         if (!lb.visible()) return;
-        if (stale_ || model_->rows != lb.listCount()) {
+        // Fewer rows than the list holds are rows appended and held back for
+        // a while (holdBack); more can only mean the rows are no longer known.
+        if (stale_ || model_->rows > lb.listCount() || (heldRows_ == 0 && model_->rows != lb.listCount())) {
             model_->reset(lb.listCount());
             stale_ = false;
+            heldRows_ = 0;
         }
         const int i = lb.listIndex();
-        if (i >= 0) {
+        if (i >= 0 && i < model_->rows) {
             const QModelIndex idx = model_->index(i);
             if (v_->currentIndex() != idx)
                 v_->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
@@ -121,6 +151,8 @@ protected:
 
 private:
     bool stale_ = true;
+    int heldRows_ = 0;  // the list's length after the last appended rows held back; 0: none
+    QElapsedTimer sinceGrow_;
 };
 
 class ComboView : public ControlView {
@@ -213,7 +245,9 @@ private:
 class DirView : public RowsView {
 public:
     using RowsView::RowsView;
-    bool takesEnter() const override { return true; }
+    // Enter opens a highlighted subdirectory or parent; on the open directory
+    // itself it is the window's, for its default button.
+    bool takesEnter() const override { return control_ && dir().listIndex() != -1; }
 
 protected:
     DirList& dir() const { return static_cast<DirList&>(*control_); }

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -12,6 +16,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/controls/form.h"
@@ -104,7 +110,21 @@ private:
 using qt::FormWindow;
 using qt::fromQ;
 
+namespace {
+
+// A form's window is a dialog (a tool window) or an application window to a
+// screen reader, not an anonymous panel as a plain top-level widget would be.
+QAccessibleInterface* formWindowAccessible(const QString&, QObject* object) {
+    auto* w = dynamic_cast<FormWindow*>(object);
+    if (!w) return nullptr;
+    return new QAccessibleWidget(w, w->windowFlags().testFlag(Qt::Tool) ? QAccessible::Dialog : QAccessible::Window);
+}
+
+}  // namespace
+
 void QtUi::setupApplication() {
+    static const bool factory = (QAccessible::installFactory(formWindowAccessible), true);
+    (void)factory;
     if (QStyle* s = QStyleFactory::create("Fusion")) QApplication::setStyle(s);
     QApplication::setFont(qt::applicationFont());
     QApplication::setWindowIcon(qt::programIcon());
@@ -117,6 +137,12 @@ QtUi::QtUi() {
     setupApplication();
     scale_ = qt::screenScale();
     hub_ = std::make_unique<qt::EventHub>(*this);
+    paceTimer_ = std::make_unique<QTimer>();
+    paceTimer_->setSingleShot(true);
+    paceTimer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(paceTimer_.get(), &QTimer::timeout, paceTimer_.get(), [this] { catchUpAll(false); });
+    sincePace_ = std::make_unique<QElapsedTimer>();
+    sincePace_->start();
 }
 
 QtUi::~QtUi() {
@@ -224,6 +250,7 @@ void QtUi::drop(FormWindow* w, bool modelAlive) {
             windows_.erase(it);
             break;
         }
+    held_.erase(w);
     if (busy_.count(w)) setBusy(*w, false);
     w->detach(modelAlive);
     w->hide();
@@ -237,8 +264,9 @@ void QtUi::userClosed(FormWindow& w) {
     if (!form) return;
     w.dispatch([&] {
         form->closeByUser();
+        // The form may have kept itself (Form_QueryUnload).
         auto it = windows_.find(form);
-        if (it != windows_.end() && it->second == &w) unload(*form);
+        if (it != windows_.end() && it->second == &w && form->unloaded()) unload(*form);
     });
     // With no window left on the screen nothing could ever end the program.
     bool anyShown = false;
@@ -271,9 +299,48 @@ FormWindow* QtUi::windowOf(const QWidget* w) const {
     return nullptr;
 }
 
-// ---- the rest ------------------------------------------------------------
+// ---- yields and the pace of a long handler --------------------------------
 
-void QtUi::doEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+// A handler that yields is a long one (a search walk, say): changing the
+// widgets and painting them at every yield would cost more than the work
+// itself, so from its first yield on the windows hold its changes back and
+// apply them every kPaceMs, and all of them once it returns. Input is still
+// handled at every yield.
+void QtUi::doEvents() {
+    if (handlerDepth_ > 0 && !pacing()) {
+        pacingDepth_ = handlerDepth_;
+        sincePace_->start();
+    }
+    if (pacing() && sincePace_->elapsed() >= kPaceMs) catchUpAll(false);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtUi::enterHandler() { ++handlerDepth_; }
+
+void QtUi::leaveHandler() {
+    --handlerDepth_;
+    if (pacing() && handlerDepth_ < pacingDepth_) {
+        pacingDepth_ = 0;
+        catchUpAll(true);
+    }
+}
+
+void QtUi::heldBack(FormWindow& window) {
+    held_.insert(&window);
+    if (!paceTimer_->isActive()) paceTimer_->start(int(std::max<qint64>(0, kPaceMs - sincePace_->elapsed())));
+}
+
+void QtUi::catchUpAll(bool final) {
+    sincePace_->start();
+    paceTimer_->stop();
+    for (auto it = held_.begin(); it != held_.end();) {
+        if ((*it)->catchUp(final)) it = held_.erase(it);
+        else ++it;
+    }
+    if (!held_.empty()) paceTimer_->start(kPaceMs);
+}
+
+// ---- the rest ------------------------------------------------------------
 
 int QtUi::screenWidth() const {
     const QScreen* s = QGuiApplication::primaryScreen();

@@ -11,6 +11,8 @@
 #include "platform/qt/scale.h"
 #include "platform/ui.h"
 
+class QElapsedTimer;
+class QTimer;
 class QWidget;
 
 namespace k32 {
@@ -60,15 +62,32 @@ public:
     // The window dialogs are centred on: the active one of ours.
     QWidget* dialogParent() const;
 
+    // A handler of user input starts or ends (FormWindow::dispatch).
+    void enterHandler();
+    void leaveHandler();
+    // Whether a handler that yields is running, whose changes the windows
+    // hold back and apply at a steady rate (see doEvents).
+    bool pacing() const { return pacingDepth_ > 0; }
+    // A window holds changes back; they are applied within one pace.
+    void heldBack(qt::FormWindow& window);
+    // How often held-back changes are applied.
+    static constexpr int kPaceMs = 30;
+
 private:
     qt::FormWindow* ensureLoaded(Form& form);
     void drop(qt::FormWindow* window, bool modelAlive);
+    void catchUpAll(bool final);
 
     qt::Scale scale_;
     std::map<const Form*, qt::FormWindow*> windows_;
     std::set<const qt::FormWindow*> busy_;
     std::unique_ptr<qt::EventHub> hub_;
     bool running_ = false;
+    int handlerDepth_ = 0;
+    int pacingDepth_ = 0;  // the depth of the handler that yielded, 0 when none
+    std::set<qt::FormWindow*> held_;
+    std::unique_ptr<QTimer> paceTimer_;
+    std::unique_ptr<QElapsedTimer> sincePace_;
 };
 
 }  // namespace k32

@@ -287,6 +287,10 @@ protected:
         w_->setAutoFillBackground(!l.transparent());
         if (const Control* buddy = l.buddy())
             if (ControlView* v = window_.viewOf(buddy)) w_->setBuddy(v->widget());
+        // Only the surface colour is the label's own; the rest comes from its window.
+        QPalette own;
+        if (l.backColor() >= 0) own.setColor(QPalette::Window, QColor(QRgb(l.backColor())));
+        w_->setPalette(own);
         w_->wrap = wraps();
         w_->update();
         applyFont();
@@ -294,6 +298,11 @@ protected:
     TextSpace captionSpace() const override {
         const QRect r = w_->textRect();
         return {std::max(1, r.width()), std::max(1, r.height()), wraps()};
+    }
+    // A label is read as its text, without the mnemonic's ampersand.
+    QString accessibleText() const override {
+        if (!control_->accessibleName().empty()) return ControlView::accessibleText();
+        return withoutMnemonics(captionText());
     }
 
 private:
@@ -597,17 +606,13 @@ void ControlView::create(QWidget* parent) {
     applyAccessibleName();
 }
 
-void ControlView::applyAccessibleName() {
-    // An empty name leaves Qt to name the widget by its caption.
-    widget_->setAccessibleName(toQ(control_->accessibleName()));
-}
-
 void ControlView::changed(Prop what) {
     if (!control_ || !widget_) return;
     switch (what) {
     case Prop::Caption:
         applyCaption();
         applyFont();
+        applyAccessibleName();
         break;
     case Prop::Font:
         applyFont();
@@ -636,9 +641,34 @@ void ControlView::changed(Prop what) {
     case Prop::AccessibleName:
         applyAccessibleName();
         break;
+    case Prop::ZOrder:
+        widget_->raise();
+        break;
     default:
         apply(what);
     }
+}
+
+bool ControlView::holdBack(Prop what) {
+    switch (what) {
+    case Prop::ItemInserted:
+    case Prop::ItemRemoved:
+    case Prop::SelectionItem:
+    // The focus moves in the order it was asked for.
+    case Prop::Focus:
+        return false;
+    default:
+        if (std::find(held_.begin(), held_.end(), what) == held_.end()) held_.push_back(what);
+        return true;
+    }
+}
+
+bool ControlView::catchUp(bool) {
+    std::vector<Prop> held;
+    held.swap(held_);
+    // Each change applies the model's present state, so one of each kind serves.
+    for (Prop p : held) changed(p);
+    return true;
 }
 
 void ControlView::applyVisible() {
@@ -653,6 +683,13 @@ void ControlView::applyVisible() {
 QRect ControlView::geometryPx() const { return window_.scale().rect(control_->rect()); }
 
 QString ControlView::captionText() const { return lineBreaks(control_->caption()); }
+
+QString ControlView::accessibleText() const { return toQ(control_->accessibleName()); }
+
+void ControlView::applyAccessibleName() {
+    const QString name = accessibleText();
+    if (widget_->accessibleName() != name) widget_->setAccessibleName(name);
+}
 
 void ControlView::applyFont() {
     const TextSpace space = captionSpace();
