@@ -450,18 +450,20 @@ Status FileSystem::setAttr(std::string_view dosPath, int attrs) {
 
     const bool readOnlyNow = !(st.st_mode & S_IWUSR);
     const bool readOnlyWanted = attrs & AttrReadOnly;
-    // A read-only file may refuse its attribute being written, so write
-    // permission is given back before and taken away after.
-    if (readOnlyNow && !readOnlyWanted && chmod(host, (st.st_mode & 07777) | S_IWUSR) != 0)
-        return Error::fromErrno(errno);
+    // Writing the attribute needs write permission on the file (only root
+    // goes without), so a read-only file gets its owner's write bit for the
+    // write and, when it stays read-only, its own mode back after.
+    const bool lifted = readOnlyNow && (attrChange || !readOnlyWanted);
+    if (lifted && chmod(host, (st.st_mode & 07777) | S_IWUSR) != 0) return Error::fromErrno(errno);
     if (attrChange) {
         Status s = fsdetail::writeDosAttrib(host, (stored & ~(AttrHidden | AttrSystem | AttrArchive)) | wanted);
         if (!s) {
             // Refused: the file keeps every attribute it had, read-only included.
-            if (readOnlyNow && !readOnlyWanted) (void)chmod(host, st.st_mode & 07777);
+            if (lifted) (void)chmod(host, st.st_mode & 07777);
             return s;
         }
     }
+    if (lifted && readOnlyWanted && chmod(host, st.st_mode & 07777) != 0) return Error::fromErrno(errno);
     if (!readOnlyNow && readOnlyWanted && chmod(host, st.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
         return Error::fromErrno(errno);
     return Status::success();
