@@ -18,6 +18,10 @@ packages=(
   fonts-dejavu-extra   # the condensed face for captions that do not fit
   attr                 # setfattr / getfattr, used by the attribute tests
   e2fsprogs            # chattr, used by the permission tests
+  clang libclang-rt-14-dev   # the fuzz targets: libFuzzer and the sanitizers for clang
+  llvm                 # llvm-symbolizer: sanitizer reports name files and lines
+  strace               # the crash-injection test kills and fails system calls with it
+  util-linux           # setpriv: the tests' second pass as an unprivileged user
 )
 
 installed() {
