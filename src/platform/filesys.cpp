@@ -13,13 +13,16 @@
 #include "platform/fs_copy.h"
 #include "platform/fs_dirindex.h"
 #include "platform/fs_dirents.h"
+#include "platform/fs_temp.h"
 
 namespace k32 {
 
 using fsdetail::DirIndexCache;
+using fsdetail::TemporarySweeper;
 
 struct FileSystem::Cache {
     DirIndexCache index;
+    TemporarySweeper temps;
 
     // fsdetail::forEachEntry over the open directory `fd` at `hostDir`.
     template <class F>
@@ -72,12 +75,16 @@ private:
 // dropped when the command failed half-way and what it left is not known.
 class DirEdit {
 public:
-    // The directories holding the targets' last components.
+    // The directories holding the targets' last components. What a killed
+    // copy left in them goes first.
     template <class Target>
-    DirEdit(DirIndexCache& cache, const Target& a, const Target* b = nullptr) : cache_(cache) {
+    DirEdit(DirIndexCache& cache, TemporarySweeper& temps, const Target& a, const Target* b = nullptr)
+        : cache_(cache) {
+        if (temps.sweep(a.parentHost)) cache_.invalidate(a.parentHost);
         dirs_[0].dir = a.parentHost;
         cache_.prepare(a.parentHost, a.haveParentSt ? &a.parentSt : nullptr);
         if (b && b->parentHost != a.parentHost) {
+            if (temps.sweep(b->parentHost)) cache_.invalidate(b->parentHost);
             dirs_[1].dir = b->parentHost;
             cache_.prepare(b->parentHost, b->haveParentSt ? &b->parentSt : nullptr);
         }
@@ -145,7 +152,10 @@ FileSystem::FileSystem(DriveTable drives) : drives_(std::move(drives)), cache_(s
 
 FileSystem::~FileSystem() = default;
 
-void FileSystem::dropCaches() const { cache_->index.clear(); }
+void FileSystem::dropCaches() const {
+    cache_->index.clear();
+    cache_->temps.clear();
+}
 
 Result<FileSystem::Target> FileSystem::locate(std::string_view dosPath) const {
     if (dosPath.find('\0') != std::string_view::npos)
@@ -337,7 +347,7 @@ Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, co
     Status status = cache_->forEachEntry(fd.get(), host, [&](const char* name, size_t len, unsigned char type) {
         if (type == DT_DIR || type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK) return;
         const std::string_view nameView(name, len);
-        if (nameView.find('\\') != std::string_view::npos) return;
+        if (nameView.find('\\') != std::string_view::npos || fsdetail::isTemporaryName(nameView)) return;
         if (!pattern.matches(nameView)) return;
         if (!filters.hidden && name[0] == '.') return;
         struct stat st {};
@@ -477,8 +487,8 @@ Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace 
 
     if (!d.exists) {
         // copyToNew refuses a directory as its source itself.
-        DirEdit edit(cache_->index, d);
-        Status st = fsdetail::copyToNew(s.host, d.host, /*syncData=*/false);
+        DirEdit edit(cache_->index, cache_->temps, d);
+        Status st = fsdetail::copyToNew(s.host, d.parentHost, d.host, /*syncData=*/false);
         if (st) edit.added(d.parentHost, d.name, DT_REG);
         return edit.finish(st);
     }
@@ -495,7 +505,7 @@ Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace 
     Status ok = fsdetail::checkReplaceable(d.host);
     if (!ok) return ok;
     // The existing name stays, now on a regular file; only a temporary name comes and goes.
-    DirEdit edit(cache_->index, d);
+    DirEdit edit(cache_->index, cache_->temps, d);
     edit.added(d.parentHost, d.diskName, DT_REG);
     return edit.finish(fsdetail::copyOver(s.host, d.parentHost, d.host, /*syncData=*/false));
 }
@@ -524,7 +534,7 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
         if (replace == Replace::Never) return Error::fromErrno(EEXIST);
         Status ok = fsdetail::checkReplaceable(d.host);
         if (!ok) return ok;
-        DirEdit edit(cache_->index, s, &d);
+        DirEdit edit(cache_->index, cache_->temps, s, &d);
         if (how == MoveBy::Rename) {
             if (rename(s.host.c_str(), d.host.c_str()) == 0) {
                 edit.removed(s.parentHost, s.diskName);
@@ -543,7 +553,7 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
         return edit.finish(Status::success());
     }
 
-    DirEdit edit(cache_->index, s, &d);
+    DirEdit edit(cache_->index, cache_->temps, s, &d);
     // A run of moves spends its time here: with both directories indexed,
     // names relative to their descriptors spare the kernel two path walks.
     const int srcDir = s.haveParentSt ? cache_->index.dirFd(s.parentHost, s.parentSt) : -1;
@@ -566,7 +576,7 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
     unsigned char movedType = s.diskType;
     if (rc == EXDEV) {
         movedType = DT_REG;
-        Status copied = fsdetail::copyToNew(s.host, d.host, /*syncData=*/true);
+        Status copied = fsdetail::copyToNew(s.host, d.parentHost, d.host, /*syncData=*/true);
         if (!copied) return edit.finish(copied);
         // The copy is on disk; only now may the source go. When it cannot,
         // the move has not happened and the copy goes again.
@@ -593,7 +603,7 @@ Status FileSystem::deleteFile(std::string_view dosPath) {
     struct stat shown {};
     if (stat(target.host.c_str(), &shown) == 0 && S_ISREG(shown.st_mode) && !(shown.st_mode & S_IWUSR))
         return Error::fromErrno(EACCES);
-    DirEdit edit(cache_->index, target);
+    DirEdit edit(cache_->index, cache_->temps, target);
     if (unlink(target.host.c_str()) != 0) return edit.finish(Error::fromErrno(errno));
     edit.removed(target.parentHost, target.diskName);
     return edit.finish(Status::success());
@@ -620,7 +630,7 @@ Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool 
         // typed name is free as an exact name.
     }
     const std::string target = hostJoin(d.parentHost, d.name);
-    DirEdit edit(cache_->index, s, &d);
+    DirEdit edit(cache_->index, cache_->temps, s, &d);
     // A case change renames the entry onto itself; on a case-insensitive file
     // system the no-replace form would see the target as taken.
     const int rc = d.exists ? (rename(s.host.c_str(), target.c_str()) == 0 ? 0 : errno)
@@ -639,7 +649,7 @@ Status FileSystem::makeDir(std::string_view dosPath) {
     Result<Target> t = locate(dosPath);
     if (!t) return t.error();
     if (t.value().exists) return Error::fromErrno(EEXIST);
-    DirEdit edit(cache_->index, t.value());
+    DirEdit edit(cache_->index, cache_->temps, t.value());
     if (mkdir(t.value().host.c_str(), 0777) != 0) return edit.finish(Error::fromErrno(errno));
     edit.added(t.value().parentHost, t.value().name, DT_DIR);
     return edit.finish(Status::success());

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
+
+#include "platform/fs_temp.h"
 
 namespace k32::fsdetail {
 
@@ -104,31 +105,33 @@ Status finish(const Source& s, int out, const std::string& outPath, bool syncDat
 
 }  // namespace
 
-Status copyToNew(const std::string& src, const std::string& dst, bool syncData) {
+Status copyToNew(const std::string& src, const std::string& dir, const std::string& dst, bool syncData) {
     Source s;
     Status opened = openSource(src, s);
     if (!opened) return opened;
-    const int out = open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) return Error::fromErrno(errno);
-    return finish(s, out, dst, syncData);
+    // The copy gets its name only when whole: a program killed half-way
+    // leaves a temporary, never half a file that looks like the real one.
+    std::string temp;
+    Result<int> out = createTemporary(dir, temp);
+    if (!out) return out.error();
+    Status st = finish(s, out.value(), temp, syncData);
+    if (!st) return st;
+    // A file that took the name meanwhile stays; the copy goes.
+    if (const int err = renameNoReplace(temp, dst); err != 0) {
+        unlink(temp.c_str());
+        return Error::fromErrno(err);
+    }
+    return Status::success();
 }
 
 Status copyOver(const std::string& src, const std::string& dir, const std::string& existing, bool syncData) {
     Source s;
     Status opened = openSource(src, s);
     if (!opened) return opened;
-    static unsigned counter = 0;
     std::string temp;
-    int out = -1;
-    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/.k32-copy-%d-%u.tmp", int(getpid()), ++counter);
-        temp = dir + (dir == "/" ? name + 1 : name);
-        out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (out < 0 && errno != EEXIST) return Error::fromErrno(errno);
-    }
-    if (out < 0) return Error::fromErrno(EEXIST);
-    Status st = finish(s, out, temp, syncData);
+    Result<int> out = createTemporary(dir, temp);
+    if (!out) return out.error();
+    Status st = finish(s, out.value(), temp, syncData);
     if (!st) return st;
     if (rename(temp.c_str(), existing.c_str()) != 0) {
         const int err = errno;

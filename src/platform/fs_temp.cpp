@@ -1,0 +1,79 @@
+#include "platform/fs_temp.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+#include "platform/fs_dirents.h"
+
+namespace k32::fsdetail {
+
+namespace {
+
+constexpr std::string_view kPrefix = ".k32-copy-";
+constexpr std::string_view kSuffix = ".tmp";
+
+// The pid in a temporary's name; 0 when the name is not one of ours.
+pid_t ownerOf(std::string_view name) {
+    if (name.size() <= kPrefix.size() + kSuffix.size() || name.substr(0, kPrefix.size()) != kPrefix ||
+        name.substr(name.size() - kSuffix.size()) != kSuffix)
+        return 0;
+    const std::string_view middle = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    const size_t dash = middle.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == middle.size()) return 0;
+    for (size_t i = 0; i < middle.size(); ++i)
+        if (i != dash && (middle[i] < '0' || middle[i] > '9')) return 0;
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(middle.data(), middle.data() + dash, pid);
+    return ec == std::errc() && end == middle.data() + dash ? pid : 0;
+}
+
+// A temporary whose program still runs may be in the middle of a copy. This
+// program writes one only within a call, and the sweep runs before that.
+bool abandoned(pid_t pid) { return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH); }
+
+}  // namespace
+
+bool isTemporaryName(std::string_view name) { return ownerOf(name) > 0; }
+
+Result<int> createTemporary(const std::string& dir, std::string& path) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s%d-%u%s", kPrefix.data(), int(::getpid()), ++counter, kSuffix.data());
+        path = dir == "/" ? "/" + std::string(name) : dir + "/" + name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return Error::fromErrno(errno);
+    }
+    return Error::fromErrno(EEXIST);
+}
+
+bool TemporarySweeper::sweep(const std::string& hostDir) {
+    const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    // Each directory is read once a run: a run of copies into a large one
+    // must not read it again for every file.
+    if (::fstat(fd, &st) != 0 || !swept_.insert({st.st_dev, st.st_ino}).second) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<std::string> stale;
+    (void)forEachEntry(fd, [&](const char* name, size_t len, unsigned char type) {
+        if (type != DT_REG && type != DT_UNKNOWN) return;
+        const pid_t pid = ownerOf(std::string_view(name, len));
+        if (pid > 0 && abandoned(pid)) stale.emplace_back(name, len);
+    });
+    bool removed = false;
+    for (const std::string& name : stale) removed = ::unlinkat(fd, name.c_str(), 0) == 0 || removed;
+    ::close(fd);
+    return removed;
+}
+
+}  // namespace k32::fsdetail
