@@ -40,6 +40,10 @@ for exe in "$build"/tests/*_tests; do
   cp "$exe" "$root/bin/"
   programs+=("$(basename "$exe")")
 done
+# Programs the tests start, found beside them.
+for helper in inject_driver; do
+  if [[ -x $build/tests/$helper ]]; then cp "$build/tests/$helper" "$root/bin/"; fi
+done
 ((${#programs[@]} > 0)) || { echo "test-unprivileged: no test programs in $build/tests" >&2; exit 1; }
 chown -R "$uid:$uid" "$root/bin" "$root/home" "$root/tmp" "$root/work" "$root/run"
 chmod 0755 "$root"
