@@ -6,7 +6,7 @@
 #   fuzz/run.sh BUILD_DIR SECONDS_PER_TARGET [TARGET...]
 #
 # New inputs are kept in BUILD_DIR/fuzz-corpus/<target>/ (the seeds in
-# fuzz/corpus/<target>/ are only read), crash inputs in
+# fuzz/corpus/<target>/ are only read), the last run's crash inputs in
 # BUILD_DIR/fuzz-artifacts/<target>/; run one again with
 # BUILD_DIR/fuzz/<target>_fuzz <file>.
 set -uo pipefail
@@ -33,6 +33,8 @@ for name in "${targets[@]}"; do
   artifacts=$build/fuzz-artifacts/$name
   log=$build/fuzz-logs/$name.log
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
+  # What a crash leaves here is this run's; an earlier one was reported then.
+  rm -f "$artifacts"/*
   if [[ ! -x $exe ]]; then
     echo "fuzz $name: $exe is missing (build the tree with -DKORVO32_FUZZ=ON)"
     failed=$((failed + 1))
