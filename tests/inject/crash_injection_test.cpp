@@ -189,13 +189,24 @@ public:
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
 
+        // LeakSanitizer cannot work under ptrace and would fail every run of a
+        // sanitizer build; the driver's leaks are the unit tests' concern.
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.emplace_back(*e);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t pid = -1;
-        const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+        const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&files);
         Outcome out;
         if (rc != 0) {
@@ -254,7 +265,7 @@ struct Mode {
     std::set<std::string> untouchable;  // calls the mode itself fails already
 };
 
-const Mode kDirect{"copy_file_range", {}, {}, {}};
+const Mode kDirect{"as it runs", {}, {}, {}};
 const Mode kFallback{"read/write fallback", {"inject=copy_file_range:error=EXDEV"}, {"copy_file_range"}, {"copy_file_range"}};
 
 std::string joinNames(const std::set<std::string>& names) {
