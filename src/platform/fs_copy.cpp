@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "platform/fs_temp.h"
@@ -103,14 +104,45 @@ Status finish(const Source& s, int out, const std::string& outPath, bool syncDat
     return st;
 }
 
+// An unnamed file (O_TMPFILE) in `dir` needs no temporary name, so a program
+// killed half-way leaves nothing at all; it is given its name through
+// /proc/self/fd. False when this system or file system cannot do that.
+bool unnamedFilesWork() {
+    static const bool procFds = access("/proc/self/fd", X_OK) == 0;
+    return procFds;
+}
+
+bool noUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
+Status copyToNewUnnamed(const Source& s, int out, const std::string& dst, bool syncData) {
+    Status st = fillCopy(s.fd, s.st, out, syncData);
+    bool linked = false;
+    if (st) {
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", out);
+        // Fails with EEXIST rather than replace a file that took the name meanwhile.
+        linked = linkat(AT_FDCWD, self, AT_FDCWD, dst.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        if (!linked) st = Error::fromErrno(errno);
+    }
+    const int closed = close(out);
+    if (st && closed != 0) st = Error::fromErrno(errno);
+    if (!st && linked) unlink(dst.c_str());
+    return st;
+}
+
 }  // namespace
 
 Status copyToNew(const std::string& src, const std::string& dir, const std::string& dst, bool syncData) {
     Source s;
     Status opened = openSource(src, s);
     if (!opened) return opened;
-    // The copy gets its name only when whole: a program killed half-way
-    // leaves a temporary, never half a file that looks like the real one.
+    // The copy gets its name only when whole: a program killed half-way never
+    // leaves half a file that looks like the real one.
+    if (unnamedFilesWork()) {
+        const int out = open(dir.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+        if (out >= 0) return copyToNewUnnamed(s, out, dst, syncData);
+        if (!noUnnamedFiles(errno)) return Error::fromErrno(errno);
+    }
     std::string temp;
     Result<int> out = createTemporary(dir, temp);
     if (!out) return out.error();

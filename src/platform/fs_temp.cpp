@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -55,15 +54,13 @@ Result<int> createTemporary(const std::string& dir, std::string& path) {
 }
 
 bool TemporarySweeper::sweep(const std::string& hostDir) {
+    // Each directory is read once a run: a run of copies into a large one
+    // must not read it again, nor even open it, for every file.
+    if (hostDir.empty() || swept_.count(hostDir)) return false;
+    if (swept_.size() >= 4096) swept_.clear();
+    swept_.insert(hostDir);
     const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st {};
-    // Each directory is read once a run: a run of copies into a large one
-    // must not read it again for every file.
-    if (::fstat(fd, &st) != 0 || !swept_.insert({st.st_dev, st.st_ino}).second) {
-        ::close(fd);
-        return false;
-    }
     std::vector<std::string> stale;
     (void)forEachEntry(fd, [&](const char* name, size_t len, unsigned char type) {
         if (type != DT_REG && type != DT_UNKNOWN) return;

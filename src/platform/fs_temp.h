@@ -1,16 +1,14 @@
 #pragma once
-// Temporary files of the file services: a copy is written under such a name
-// and renamed into place only when whole, so a killed program leaves at most
-// one of these beside the target, never half a file under a real name. The
-// listings hide them, and the first change we make in a directory removes
+// Temporary files of the file services: a copy over an existing file (and a
+// new one where the file system has no unnamed files) is written under such a
+// name and renamed into place only when whole, so a killed program leaves at
+// most one of these beside the target, never half a file under a real name.
+// The listings hide them, and the first change we make in a directory removes
 // those that no running program of ours is writing. Private to filesys.cpp.
 
-#include <sys/types.h>
-
-#include <set>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_set>
 
 #include "platform/result.h"
 
@@ -32,7 +30,7 @@ public:
     void clear() { swept_.clear(); }
 
 private:
-    std::set<std::pair<dev_t, ino_t>> swept_;
+    std::unordered_set<std::string> swept_;
 };
 
 }  // namespace k32::fsdetail

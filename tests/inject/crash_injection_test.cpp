@@ -56,7 +56,9 @@ const std::set<std::string> kSteps = {
     "removexattr", "fremovexattr", "fsync", "fdatasync", "rename", "renameat", "renameat2", "unlink",
     "unlinkat", "mkdir", "mkdirat", "link", "linkat", "ftruncate", "fallocate"};
 // The calls that are failed, and with what.
-const char* const kFailedCalls[] = {"copy_file_range", "read", "write", "fsync", "rename", "renameat", "renameat2"};
+// linkat gives a new copy its name, as rename does a replacing one.
+const char* const kFailedCalls[] = {"copy_file_range", "read", "write", "fsync",
+                                    "rename", "renameat", "renameat2", "linkat"};
 const int kErrors[] = {EIO, ENOSPC};
 
 std::string readAll(const std::string& path) {
@@ -532,7 +534,15 @@ TEST_F(CrashInjection, MoveToAnotherDrive) {
     o.dosDir = "D:\\DST";
     o.hostDir = "D/DST/";
     Tally t;
-    for (const Mode* m : {&kDirect, &kFallback}) {
+    // Where the file system has no unnamed files, the copy is made under a
+    // temporary name: the open of the unnamed file is refused for that run.
+    stepsOf(o, kDirect);
+    int unnamed = 0;
+    for (const TraceLine& l : plainTrace)
+        if (l.name == "openat" && (++unnamed, l.text.find("O_TMPFILE") != std::string::npos)) break;
+    const Mode named{"without unnamed files",
+                     {"inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed)}, {"openat"}, {"openat"}};
+    for (const Mode* m : {&kDirect, &kFallback, &named}) {
         killAtEveryStep(o, *m, t);
         failEveryDataCall(o, *m, t);
         // The source goes only after its copy is synced and in place.
@@ -541,7 +551,9 @@ TEST_F(CrashInjection, MoveToAnotherDrive) {
             const std::string& text = plainTrace[size_t(i)].text;
             const std::string& name = plainTrace[size_t(i)].name;
             if (name == "fsync" && text.find(tree.path("D/DST/")) != std::string::npos && synced < 0) synced = i;
-            if (name.rfind("rename", 0) == 0 && text.find(tree.path("D/DST/DATA.BIN")) != std::string::npos) placed = i;
+            if ((name.rfind("rename", 0) == 0 || name == "linkat") &&
+                text.find(tree.path("D/DST/DATA.BIN")) != std::string::npos)
+                placed = i;
             if (name.rfind("unlink", 0) == 0 && text.find(tree.path("C/SRC/DATA.BIN")) != std::string::npos) deleted = i;
         }
         EXPECT_GE(synced, 0) << m->name << ": the copy is never synced";
