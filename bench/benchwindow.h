@@ -21,7 +21,6 @@ class QuietUi : public Ui {
 public:
     int msgBox(const std::string& prompt, int style, const std::string& title) override;
     std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
-    std::optional<std::string> fileOpenBox(const FileOpenRequest&) override { return std::nullopt; }
     void load(Form& form) override { form.load(*this); }
     void show(Form& form) override;
     void showModal(Form& form) override { show(form); }

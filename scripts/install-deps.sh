@@ -22,6 +22,10 @@ packages=(
   desktop-file-utils   # desktop-file-validate and appstreamcli validate: the install test
   appstream
   dpkg-dev file        # cpack -G DEB: dpkg-shlibdeps computes the dependencies, file finds the binaries
+  clang libclang-rt-14-dev   # the fuzz targets: libFuzzer and the sanitizers for clang
+  llvm                 # llvm-symbolizer: sanitizer reports name files and lines
+  strace               # the crash-injection test kills and fails system calls with it
+  util-linux           # setpriv: the tests' second pass as an unprivileged user
 )
 
 installed() {

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     const auto appDir = table.toDos(hostDir);
 
     k32::FileSystem fs(std::move(table));
-    k32::QtUi ui(fs);
+    k32::QtUi ui;
     if (!filesReady) {
         std::fprintf(stderr, "korvo32: %s\n", filesReady.error().reason.c_str());
         ui.msgBox(k32::displayName(filesReady.error().reason), k32::MbCritical, "Korvo32");

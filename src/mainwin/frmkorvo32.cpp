@@ -77,6 +77,8 @@ frmKorvo32::frmKorvo32(Services& services, Prefs& prefs, std::string appDir)
       pane2_{1, Drive2, cmbFile2Pattern, Dir2, File2, LblDirInfo2, List2Selected, DirInfo2Shown} {
     setBorderStyle(BorderStyle::FixedSingle);
     setIcon("korvo32");
+    // Back from a dialog or the About box, the pointer is the arrow again.
+    setActivation(Activation::WhenActive);
     declareLayout();
     declareMenus();
     bindHandlers();
@@ -329,6 +331,11 @@ void frmKorvo32::cmdExit_Click() {
 // ---- settings ----
 
 void frmKorvo32::LoadPrefs() {
+    ReadPrefs();
+    UpdatePrefs();
+}
+
+void frmKorvo32::ReadPrefs() {
     const std::string file = appFile(settings::kFileName);
     const settings::Loaded loaded = settings::read(file, prefs_, services_.fs.drives().curDir());
     const std::string shown = displayName(dospath::join(prefs_.AppDir, settings::kFileName));
@@ -347,7 +354,6 @@ void frmKorvo32::LoadPrefs() {
                                 displayName(loaded.error.reason) + "\r" + "Default settings were used.",
                             MbExclamation, "Settings");
     }
-    UpdatePrefs();
 }
 
 bool frmKorvo32::writeSettings() {
@@ -454,12 +460,14 @@ void frmKorvo32::TagAll(int index, bool on) {
 
 void frmKorvo32::Drive_Change(int index) {
     Pane& p = pane(index);
-    if (!p.Dir.setPath(p.Drive.drive())) {
-        // The drive list keeps the drive just chosen; the rest of the pane stays where it was.
-        services_.ui.msgBox(std::string("Drive is unaccessable. Please check any connections") + "\r" +
-                                "and that disk is properly inserted. ",
-                            MbExclamation, "Drive Error");
-    }
+    // The drive list keeps the drive just chosen; the rest of the pane stays where it was.
+    if (!p.Dir.setPath(p.Drive.drive())) DriveError();
+}
+
+void frmKorvo32::DriveError() {
+    services_.ui.msgBox(std::string("Drive is unaccessable. Please check any connections") + "\r" +
+                            "and that disk is properly inserted. ",
+                        MbExclamation, "Drive Error");
 }
 
 void frmKorvo32::Dir_Change(int index) {

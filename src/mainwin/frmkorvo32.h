@@ -49,8 +49,11 @@ public:
     frmKorvo32(Services& services, Prefs& prefs, std::string appDir);
     ~frmKorvo32() override;
 
-    // Settings
+    // Settings. ReadPrefs is LoadPrefs without UpdatePrefs: the settings file
+    // into the record, with the start-up's box for a damaged file (the
+    // preferences dialog's Cancel reads it the same way).
     void LoadPrefs();
+    void ReadPrefs();
     void SavePrefs();
     void UpdatePrefs();
 
@@ -72,6 +75,13 @@ public:
 
     // Tag All / Untag All of a pane's file list.
     void TagAll(int pane, bool on);
+
+    // Where a pane whose saved directory is `saved` opens now (see Form_Load),
+    // and where one opens whose fetched directory has gone since the search;
+    // `atRoot` for the root of its drive rather than the directory itself.
+    std::string startDirectory(const std::string& saved, bool atRoot) const;
+    // The box that says a drive cannot be read.
+    void DriveError();
 
     // Host path of a file in the program's directory.
     std::string appFile(const std::string& name) const;
@@ -138,9 +148,6 @@ private:
     // A drive that cannot be chosen or a directory that cannot be opened in a pane.
     void List_Error(const Error& error);
 
-    // Where a pane whose saved directory is `saved` opens now (see Form_Load);
-    // `atRoot` for the root of its drive rather than the directory itself.
-    std::string startDirectory(const std::string& saved, bool atRoot) const;
     // Writes the settings file; false after telling the user it failed.
     bool writeSettings();
 

@@ -15,20 +15,6 @@ void FileCommands::cmdCopy_Click(int Index) { transfer(Index, Transfer::Copy); }
 
 void FileCommands::cmdMove_Click(int Index) { transfer(Index, Transfer::Move); }
 
-Status FileCommands::replaceable(const std::string& destDir, const std::string& name) {
-    FileSystem& fs = win_.services().fs;
-    if (fs.isAmbiguous(destDir, name)) {
-        // Several names fold to this one: replacing "it" would pick one at random.
-        Result<std::string> found = fs.findName(destDir, name);
-        return found ? Error::fromErrno(EEXIST) : found.error();
-    }
-    const std::string dest = dospath::join(destDir, name);
-    if (fs.dirExists(dest)) return Error::fromErrno(EISDIR);
-    Result<int> attrs = fs.getAttr(dest);
-    if (attrs && (attrs.value() & AttrReadOnly)) return Error::fromErrno(EACCES);
-    return Status::success();
-}
-
 void FileCommands::transfer(int Index, Transfer kind) {
     const bool copy = kind == Transfer::Copy;
     const std::string title = copy ? "Copy" : "Move";
@@ -63,8 +49,9 @@ void FileCommands::transfer(int Index, Transfer kind) {
 
         Status done = act(Replace::Never);
         if (!done && done.error().code == EEXIST) {
-            // Silently replacing a file loses it: ask every time, whatever the query switches say.
-            done = replaceable(target.File.path(), row);
+            // Silently replacing a file loses it: ask every time, whatever the
+            // query switches say, but only about a target the copy or move may replace.
+            done = fs.replaceable(src, dst);
             if (done) {
                 const int answer = win_.services().ui.msgBox(
                     shown + " already exists in " + targetShown + "\r" + "\r" + "Replace it?",

@@ -79,9 +79,6 @@ private:
     // the user agreed to replace an existing target.
     enum class Transfer { Copy, Move };
     void transfer(int Index, Transfer kind);
-    // Why an existing target may not be replaced at all, or success when the
-    // user may be asked.
-    Status replaceable(const std::string& destDir, const std::string& name);
 
     // Whether the program started; the "ERROR: " box with the title's file when not.
     bool started(const Result<pid_t>& launch);

@@ -1,8 +1,6 @@
 // Run and view: starting the selected files through their associations, as
 // programs, or in a text viewer.
 
-#include <sys/stat.h>
-
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
 #include "platform/displayname.h"
@@ -22,12 +20,7 @@ std::string lastThreeUpper(const std::string& s) { return dospath::upper(s.subst
 // execute permission.
 bool isProgram(const FileSystem& fs, const std::string& sourceFile) {
     const std::string x = lastThreeUpper(sourceFile);
-    if (x == "EXE" || x == "BAT" || x == "COM") return true;
-    Result<Resolved> r = fs.resolve(sourceFile);
-    if (!r || !r.value().exists || r.value().ambiguous) return false;
-    struct stat st {};
-    return ::stat(r.value().host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    return x == "EXE" || x == "BAT" || x == "COM" || fs.isExecutable(sourceFile);
 }
 
 }  // namespace

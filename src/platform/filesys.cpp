@@ -1,25 +1,39 @@
+// The rules of each file service. The walk from a drive-letter path to the
+// host is fs_resolve's; every change to the disk goes through fs_edit, which
+// keeps the folded-name indexes (fs_dirindex) in step; copying data is
+// fs_copy's, the DOS attribute fs_attr's, reading directories fs_dirents'.
+
 #include "platform/filesys.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include "platform/dospath.h"
 #include "platform/fs_attr.h"
 #include "platform/fs_copy.h"
-#include "platform/fs_dirindex.h"
 #include "platform/fs_dirents.h"
+#include "platform/fs_dirindex.h"
+#include "platform/fs_edit.h"
+#include "platform/fs_resolve.h"
+#include "platform/fs_temp.h"
+#include "platform/posix.h"
+#include "platform/fs_listrules.h"
 
 namespace k32 {
 
-using fsdetail::DirIndexCache;
+using fsdetail::ambiguousError;
+using fsdetail::DirEdit;
+using fsdetail::Target;
 
 struct FileSystem::Cache {
-    DirIndexCache index;
+    Cache(const DriveTable& drives, std::chrono::nanoseconds indexSlack)
+        : index(indexSlack.count()), resolver(drives, index) {}
+
+    fsdetail::DirIndexCache index;
+    fsdetail::Resolver resolver;
+    fsdetail::TemporarySweeper temps;
 
     // fsdetail::forEachEntry over the open directory `fd` at `hostDir`.
     template <class F>
@@ -28,251 +42,108 @@ struct FileSystem::Cache {
 
 namespace {
 
-std::string hostJoin(const std::string& dir, std::string_view name) {
-    std::string out = dir;
-    if (out.empty() || out.back() != '/') out += '/';
-    out += name;
-    return out;
-}
-
-Error ambiguousError(std::string_view name) {
-    return Error::custom("\"" + std::string(name) +
-                             "\" is ambiguous: the directory holds several names that differ from it only in case",
-                         ENOTUNIQ);
-}
-
 Error sameFileError() { return Error::custom("Source and target are the same file", EINVAL); }
 
 bool isDotName(std::string_view name) { return !name.empty() && name.front() == '.'; }
 
-unsigned char entryType(mode_t mode) {
-    if (S_ISREG(mode)) return DT_REG;
-    if (S_ISDIR(mode)) return DT_DIR;
-    if (S_ISLNK(mode)) return DT_LNK;
-    return DT_UNKNOWN;
+EntryKind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return EntryKind::File;
+    if (S_ISDIR(mode)) return EntryKind::Directory;
+    return EntryKind::Other;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
+// What the existing entry `t` shows, links followed; false for a link to nothing.
+bool statShown(const Target& t, struct stat& st) {
+    // The walk's lstat answers unless the entry is a link.
+    if (t.haveSt && !S_ISLNK(t.st.st_mode)) {
+        st = t.st;
+        return true;
     }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
-// One command's own change to at most two host directories: their indexes are
-// checked before and brought up to date after (DirIndexCache::prepare), or
-// dropped when the command failed half-way and what it left is not known.
-class DirEdit {
-public:
-    // The directories holding the targets' last components.
-    template <class Target>
-    DirEdit(DirIndexCache& cache, const Target& a, const Target* b = nullptr) : cache_(cache) {
-        dirs_[0].dir = a.parentHost;
-        cache_.prepare(a.parentHost, a.haveParentSt ? &a.parentSt : nullptr);
-        if (b && b->parentHost != a.parentHost) {
-            dirs_[1].dir = b->parentHost;
-            cache_.prepare(b->parentHost, b->haveParentSt ? &b->parentSt : nullptr);
-        }
-    }
-    DirEdit(const DirEdit&) = delete;
-    DirEdit& operator=(const DirEdit&) = delete;
-    ~DirEdit() {
-        if (!finished_) (void)finish(Error::custom("unfinished"));
-    }
-
-    void removed(const std::string& dir, std::string_view name) { find(dir).removed = name; }
-    // `type`: the DT_ value the entry now has, DT_UNKNOWN when not known.
-    void added(const std::string& dir, std::string_view name, unsigned char type) {
-        Dir& d = find(dir);
-        d.added = name;
-        d.addedType = type;
-    }
-
-    Status finish(Status result) {
-        finished_ = true;
-        for (const Dir& d : dirs_) {
-            if (d.dir.empty()) continue;
-            if (result)
-                cache_.applied(d.dir, d.removed, d.added, d.addedType);
-            else
-                cache_.invalidate(d.dir);
-        }
-        return result;
-    }
-
-private:
-    struct Dir {
-        std::string dir, removed, added;
-        unsigned char addedType = DT_UNKNOWN;
-    };
-    Dir& find(const std::string& dir) { return dirs_[1].dir == dir && !dir.empty() ? dirs_[1] : dirs_[0]; }
-
-    DirIndexCache& cache_;
-    Dir dirs_[2];
-    bool finished_ = false;
-};
-
-}  // namespace
-
-// Where a drive-letter path lands on the host, component by component.
-struct FileSystem::Target {
-    std::string parentHost;  // directory holding the last component ("" for a root)
-    std::string name;        // last component as typed ("" for a root)
-    std::string diskName;    // last component as on disk, when it exists and is not ambiguous
-    std::string host;        // parentHost + diskName, or + name when missing or ambiguous
-    std::vector<std::string> twins;  // the folded candidates of an ambiguous last component
-    // The last component's entry type (a DT_ value) as the walk saw it, from
-    // the directory's current index or its own lstat; DT_UNKNOWN otherwise.
-    unsigned char diskType = DT_UNKNOWN;
-    bool exists = false;
-    bool ambiguous = false;
-    bool root = false;
-    bool haveParentSt = false;  // parentSt holds a stat of parentHost made by the walk
-    struct stat parentSt {};
-
-    std::string existingHost(size_t twin) const { return hostJoin(parentHost, twins[twin]); }
-};
-
-FileSystem::FileSystem(DriveTable drives) : drives_(std::move(drives)), cache_(std::make_unique<Cache>()) {}
-
-FileSystem::~FileSystem() = default;
-
-void FileSystem::dropCaches() const { cache_->index.clear(); }
-
-Result<FileSystem::Target> FileSystem::locate(std::string_view dosPath) const {
-    if (dosPath.find('\0') != std::string_view::npos)
-        return Error::custom("A path cannot hold a NUL character", EINVAL);
-    if (!dospath::hasDrive(dosPath))
-        return Error::custom("\"" + std::string(dosPath) + "\" does not begin with a drive letter", EINVAL);
-    const Drive* drive = drives_.find(dosPath[0]);
-    if (!drive)
-        return Error::custom(std::string("There is no drive ") + dospath::upperChar(dosPath[0]) + ":", ENODEV);
-
-    const std::string norm = dospath::normalize(dosPath);
-    std::vector<std::string_view> parts;
-    for (std::string_view rest = std::string_view(norm).substr(3); !rest.empty();) {
-        const size_t sep = rest.find('\\');
-        parts.push_back(rest.substr(0, sep));
-        if (sep == std::string_view::npos) break;
-        rest.remove_prefix(sep + 1);
-    }
-
-    Target t;
-    std::string host = drive->hostRoot;
-    struct stat st {};
-    if (parts.empty()) {
-        if (stat(host.c_str(), &st) != 0) return Error::fromErrno(errno);
-        t.root = true;
-        t.exists = true;
-        t.host = host;
-        return t;
-    }
-    // The stat of `host` once the walk has made one: the index check reuses it.
-    struct stat hostSt {};
-    bool haveHostSt = false;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
-        const std::string_view part = parts[i];
-        std::string candidate = hostJoin(host, part);
-        std::vector<std::string> names;
-        std::vector<unsigned char> types;
-        bool exact = false;
-        unsigned char type = DT_UNKNOWN;
-        if (last && haveHostSt && cache_->index.peek(host, hostSt, part, names, exact, &types)) {
-            // A current index answers for the exact name as well as a stat would.
-            for (size_t k = 0; exact && k < names.size(); ++k)
-                if (names[k] == part) type = types[k];
-        } else {
-            // The exact name needs no index; only a miss is looked up by folded case.
-            exact = (last ? lstat(candidate.c_str(), &st) : stat(candidate.c_str(), &st)) == 0;
-            if (exact && last) type = entryType(st.st_mode);
-            if (!exact) {
-                if (errno != ENOENT) return Error::fromErrno(errno);
-                Result<std::vector<std::string>> matches =
-                    cache_->index.lookup(host, part, haveHostSt ? &hostSt : nullptr, &types);
-                if (!matches) return matches.error();
-                names = std::move(matches.value());
-            }
-        }
-        std::string found;
-        if (exact) {
-            found = std::string(part);
-        } else {
-            if (names.size() > 1 && !last) return ambiguousError(part);
-            if (names.empty() && !last) return Error::fromErrno(ENOENT);
-            if (names.size() != 1) {
-                t.parentHost = host;
-                t.name = std::string(part);
-                t.host = std::move(candidate);
-                t.exists = t.ambiguous = !names.empty();
-                t.twins = std::move(names);
-                t.parentSt = hostSt;
-                t.haveParentSt = haveHostSt;
-                return t;
-            }
-            found = std::move(names.front());
-            type = types.front();
-            candidate = hostJoin(host, found);
-            if (!last && stat(candidate.c_str(), &st) != 0) return Error::fromErrno(errno);
-        }
-        if (!last) {
-            if (!S_ISDIR(st.st_mode)) return Error::fromErrno(ENOTDIR);
-            host = std::move(candidate);
-            hostSt = st;
-            haveHostSt = true;
-            continue;
-        }
-        t.parentHost = std::move(host);
-        t.name = std::string(part);
-        t.diskName = std::move(found);
-        t.diskType = type;
-        t.host = std::move(candidate);
-        t.exists = true;
-        t.parentSt = hostSt;
-        t.haveParentSt = haveHostSt;
-        return t;
-    }
-    return t;  // not reached: the loop returns at the last component
+    return ::stat(t.host.c_str(), &st) == 0;
 }
 
-Result<FileSystem::Target> FileSystem::locateExisting(std::string_view dosPath) const {
-    Result<Target> t = locate(dosPath);
-    if (!t) return t;
-    if (t.value().ambiguous) return ambiguousError(t.value().name);
-    if (!t.value().exists) return Error::fromErrno(ENOENT);
-    return t;
-}
-
-Result<std::pair<FileSystem::Target, FileSystem::Target>> FileSystem::locateFromTo(std::string_view from,
-                                                                                   std::string_view to) const {
-    Result<Target> src = locateExisting(from);
-    if (!src) return src.error();
-    Result<Target> dst = locate(to);
-    if (!dst) return dst.error();
-    return std::pair<Target, Target>(std::move(src).value(), std::move(dst).value());
-}
-
-Result<Resolved> FileSystem::resolve(std::string_view dosPath) const {
-    Result<Target> t = locate(dosPath);
-    if (!t) return t.error();
+Resolved describe(const fsdetail::Resolver& resolver, Target t, Detail detail) {
     Resolved r;
-    r.host = std::move(t.value().host);
-    r.exists = t.value().exists;
-    r.ambiguous = t.value().ambiguous;
-    r.diskName = std::move(t.value().diskName);
+    r.exists = t.exists;
+    r.ambiguous = t.ambiguous;
+    if (detail == Detail::Entry) {
+        r.dosPath = resolver.dosPath(t);
+        struct stat st {};
+        if (t.exists && !t.ambiguous && statShown(t, st)) {
+            r.kind = kindOf(st.st_mode);
+            r.mode = unsigned(st.st_mode & 07777);
+        }
+    }
+    r.host = std::move(t.host);
+    r.diskName = std::move(t.diskName);
     return r;
 }
 
+// True when `host` is the file described by `st`.
+bool sameFile(const struct stat& st, const std::string& host) {
+    struct stat other {};
+    return ::stat(host.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
+}
+
+// What an existing target is to a copy or move that may go ahead.
+enum class Existing { Replaceable, SameEntry };
+
+// The rules for a target that exists, the same for a copy and a move of `s`:
+// no directory as the source; never onto the source itself (a move may only
+// change its case, SameEntry); never a pick among case twins; under
+// Replace::Never nothing more (EEXIST); else no directory and no read-only
+// file as the target.
+Result<Existing> checkExisting(const Target& s, const Target& d, Replace replace) {
+    struct stat sst {};
+    if (Status st = posix::stat(s.host, sst); !st) return st.error();
+    if (S_ISDIR(sst.st_mode)) return Error::fromErrno(EISDIR);
+    if (d.ambiguous) {
+        for (size_t i = 0; i < d.twins.size(); ++i)
+            if (sameFile(sst, d.existingHost(i))) return sameFileError();
+        return replace == Replace::Never ? Error::fromErrno(EEXIST) : ambiguousError(d.name);
+    }
+    if (d.parentHost == s.parentHost && d.diskName == s.diskName) {
+        if (d.name == s.diskName) return sameFileError();
+        return Existing::SameEntry;
+    }
+    if (sameFile(sst, d.host)) return sameFileError();
+    if (replace == Replace::Never) return Error::fromErrno(EEXIST);
+    struct stat dst {};
+    if (::stat(d.host.c_str(), &dst) == 0) {  // a dangling link may go
+        if (S_ISDIR(dst.st_mode)) return Error::fromErrno(EISDIR);
+        if (!(dst.st_mode & S_IWUSR)) return Error::fromErrno(EACCES);
+    }
+    return Existing::Replaceable;
+}
+
+}  // namespace
+
+FileSystem::FileSystem(DriveTable drives, std::chrono::nanoseconds indexSlack)
+    : drives_(std::move(drives)), cache_(std::make_unique<Cache>(drives_, indexSlack)) {}
+
+FileSystem::~FileSystem() = default;
+
+void FileSystem::dropCaches() const {
+    cache_->index.clear();
+    cache_->temps.clear();
+}
+
+uint64_t FileSystem::indexReads() const { return cache_->index.reads(); }
+
+Result<Resolved> FileSystem::resolve(std::string_view dosPath, Detail detail) const {
+    Result<Target> t = cache_->resolver.locate(dosPath);
+    if (!t) return t.error();
+    return describe(cache_->resolver, std::move(t).value(), detail);
+}
+
+Result<Resolved> FileSystem::resolveExisting(std::string_view dosPath, Detail detail) const {
+    Result<Target> t = cache_->resolver.locateExisting(dosPath);
+    if (!t) return t.error();
+    return describe(cache_->resolver, std::move(t).value(), detail);
+}
+
 Result<std::string> FileSystem::hostPath(std::string_view dosPath) const {
-    Result<Target> t = locateExisting(dosPath);
+    Result<Target> t = cache_->resolver.locateExisting(dosPath);
     if (!t) return t.error();
     return std::move(t.value().host);
 }
@@ -282,33 +153,36 @@ Result<std::string> FileSystem::findName(std::string_view dosDir, std::string_vi
         return Error::custom("\"" + std::string(name) + "\" is not a file name", EINVAL);
     // The walk to the name proves the directory: a missing or ambiguous one
     // fails there as it would on its own.
-    Result<Target> t = locate(dospath::join(dospath::normalize(dosDir), name));
+    Result<Target> t = cache_->resolver.locate(dospath::join(dospath::normalize(dosDir), name));
     if (!t) return t.error();
     if (t.value().ambiguous) return ambiguousError(name);
     return std::move(t.value().diskName);
 }
 
 bool FileSystem::isAmbiguous(std::string_view dosDir, std::string_view name) const {
-    Result<Target> t = locate(dospath::join(dospath::normalize(dosDir), name));
+    Result<Target> t = cache_->resolver.locate(dospath::join(dospath::normalize(dosDir), name));
     return t && t.value().ambiguous;
 }
 
-bool FileSystem::isKind(std::string_view dosPath, bool wantDir) const {
-    Result<Target> t = locate(dosPath);
+bool FileSystem::isKind(std::string_view dosPath, EntryKind kind) const {
+    Result<Target> t = cache_->resolver.locate(dosPath);
     if (!t || !t.value().exists) return false;
-    auto kindOk = [&](const std::string& host) {
-        struct stat st {};
-        return stat(host.c_str(), &st) == 0 && (wantDir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
-    };
-    if (!t.value().ambiguous) return kindOk(t.value().host);
+    struct stat st {};
+    if (!t.value().ambiguous) return statShown(t.value(), st) && kindOf(st.st_mode) == kind;
+    // Some twin of that kind holds the name.
     for (size_t i = 0; i < t.value().twins.size(); ++i)
-        if (kindOk(t.value().existingHost(i))) return true;
+        if (::stat(t.value().existingHost(i).c_str(), &st) == 0 && kindOf(st.st_mode) == kind) return true;
     return false;
 }
 
-bool FileSystem::dirExists(std::string_view dosPath) const { return isKind(dosPath, true); }
+bool FileSystem::dirExists(std::string_view dosPath) const { return isKind(dosPath, EntryKind::Directory); }
 
-bool FileSystem::fileExists(std::string_view dosPath) const { return isKind(dosPath, false); }
+bool FileSystem::fileExists(std::string_view dosPath) const { return isKind(dosPath, EntryKind::File); }
+
+bool FileSystem::isExecutable(std::string_view dosPath) const {
+    Result<Resolved> r = resolve(dosPath, Detail::Entry);
+    return r && r.value().kind == EntryKind::File && (r.value().mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
 
 template <class F>
 Status FileSystem::Cache::forEachEntry(int fd, const std::string& hostDir, F&& f) {
@@ -322,35 +196,19 @@ Status FileSystem::Cache::forEachEntry(int fd, const std::string& hostDir, F&& f
 }
 
 Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, const Pattern& pattern,
-                                                      const ListFilters& filters) const {
-    Result<Target> dir = locateExisting(dosDir);
+                                                      const ListFilters& filters, AlsoList also) const {
+    Result<Target> dir = cache_->resolver.locateExisting(dosDir);
     if (!dir) return dir.error();
-    const Fd fd(open(dir.value().host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.ok()) return Error::fromErrno(errno);
-
-    // Hidden and system live in an extended attribute; read it only for a
-    // filter that is off, and stop asking once the file system says it has none.
-    bool readAttrs = !filters.hidden || !filters.system;
+    Result<posix::Fd> opened = posix::openDir(dir.value().host);
+    if (!opened) return opened.error();
+    const posix::Fd fd = std::move(opened).value();
 
     std::vector<FileEntry> out;
     const std::string& host = dir.value().host;
+    fsdetail::FileRule rule(fd.get(), host, pattern, filters, also);
     Status status = cache_->forEachEntry(fd.get(), host, [&](const char* name, size_t len, unsigned char type) {
-        if (type == DT_DIR || type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK) return;
-        const std::string_view nameView(name, len);
-        if (nameView.find('\\') != std::string_view::npos) return;
-        if (!pattern.matches(nameView)) return;
-        if (!filters.hidden && name[0] == '.') return;
-        struct stat st {};
-        if (fstatat(fd.get(), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return;
-        if (!filters.readOnly && !(st.st_mode & S_IWUSR)) return;
-        if (readAttrs) {
-            bool unsupported = false;
-            const int attrs = fsdetail::readDosAttribAt(fd.get(), dir.value().host, name, &unsupported);
-            if (unsupported) readAttrs = false;
-            if (!filters.hidden && (attrs & AttrHidden)) return;
-            if (!filters.system && (attrs & AttrSystem)) return;
-        }
-        out.push_back(FileEntry{std::string(nameView), uint64_t(st.st_size)});
+        uint64_t size = 0;
+        if (rule.shows(name, len, type, &size)) out.push_back(FileEntry{std::string(name, len), size});
     });
     if (!status) return status.error();
     fsdetail::sortByName(out, [](const FileEntry& e) -> std::string_view { return e.name; });
@@ -358,21 +216,15 @@ Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, co
 }
 
 Result<std::vector<std::string>> FileSystem::listDirs(std::string_view dosDir) const {
-    Result<Target> dir = locateExisting(dosDir);
+    Result<Target> dir = cache_->resolver.locateExisting(dosDir);
     if (!dir) return dir.error();
-    const Fd fd(open(dir.value().host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.ok()) return Error::fromErrno(errno);
+    Result<posix::Fd> opened = posix::openDir(dir.value().host);
+    if (!opened) return opened.error();
+    const posix::Fd fd = std::move(opened).value();
     std::vector<std::string> out;
     const std::string& host = dir.value().host;
     Status status = cache_->forEachEntry(fd.get(), host, [&](const char* name, size_t len, unsigned char type) {
-        if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) return;
-        const std::string_view nameView(name, len);
-        if (nameView == "." || nameView == ".." || nameView.find('\\') != std::string_view::npos) return;
-        if (type != DT_DIR) {
-            struct stat st {};
-            if (fstatat(fd.get(), name, &st, 0) != 0 || !S_ISDIR(st.st_mode)) return;
-        }
-        out.emplace_back(nameView);
+        if (fsdetail::isListedDir(fd.get(), name, len, type)) out.emplace_back(name, len);
     });
     if (!status) return status.error();
     fsdetail::sortByName(out, [](const std::string& n) -> std::string_view { return n; });
@@ -380,7 +232,7 @@ Result<std::vector<std::string>> FileSystem::listDirs(std::string_view dosDir) c
 }
 
 Result<uint64_t> FileSystem::fileLen(std::string_view dosPath) const {
-    Result<Target> t = locateExisting(dosPath);
+    Result<Target> t = cache_->resolver.locateExisting(dosPath);
     if (!t) return t.error();
     struct stat st {};
     if (stat(t.value().host.c_str(), &st) != 0) return Error::fromErrno(errno);
@@ -390,14 +242,14 @@ Result<uint64_t> FileSystem::fileLen(std::string_view dosPath) const {
 
 uint64_t FileSystem::sumLengths(std::string_view dosDir, const std::vector<std::string>& names) const {
     if (names.empty()) return 0;
-    Result<Target> dir = locateExisting(dosDir);
+    Result<Target> dir = cache_->resolver.locateExisting(dosDir);
     if (!dir) return 0;
-    const Fd fd(open(dir.value().host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.ok()) return 0;
+    Result<posix::Fd> fd = posix::openDir(dir.value().host);
+    if (!fd) return 0;
     uint64_t total = 0;
     for (const std::string& name : names) {
         struct stat st {};
-        if (name.find('/') == std::string::npos && fstatat(fd.get(), name.c_str(), &st, 0) == 0 &&
+        if (name.find('/') == std::string::npos && fstatat(fd.value().get(), name.c_str(), &st, 0) == 0 &&
             S_ISREG(st.st_mode))
             total += uint64_t(st.st_size);
     }
@@ -405,7 +257,7 @@ uint64_t FileSystem::sumLengths(std::string_view dosDir, const std::vector<std::
 }
 
 Result<std::time_t> FileSystem::fileDateTime(std::string_view dosPath) const {
-    Result<Target> t = locateExisting(dosPath);
+    Result<Target> t = cache_->resolver.locateExisting(dosPath);
     if (!t) return t.error();
     struct stat st {};
     if (stat(t.value().host.c_str(), &st) != 0) return Error::fromErrno(errno);
@@ -413,7 +265,7 @@ Result<std::time_t> FileSystem::fileDateTime(std::string_view dosPath) const {
 }
 
 Result<int> FileSystem::getAttr(std::string_view dosPath) const {
-    Result<Target> t = locateExisting(dosPath);
+    Result<Target> t = cache_->resolver.locateExisting(dosPath);
     if (!t) return t.error();
     const Target& target = t.value();
     struct stat st {};
@@ -428,7 +280,7 @@ Result<int> FileSystem::getAttr(std::string_view dosPath) const {
 }
 
 Status FileSystem::setAttr(std::string_view dosPath, int attrs) {
-    Result<Target> t = locateExisting(dosPath);
+    Result<Target> t = cache_->resolver.locateExisting(dosPath);
     if (!t) return t.error();
     const Target& target = t.value();
     const char* host = target.host.c_str();
@@ -448,163 +300,118 @@ Status FileSystem::setAttr(std::string_view dosPath, int attrs) {
     if (attrChange && unsupported)
         return Error::custom("This drive cannot store the hidden, system and archive attributes", ENOTSUP);
 
-    const bool readOnlyNow = !(st.st_mode & S_IWUSR);
+    const mode_t mode = st.st_mode & 07777;
+    const bool readOnlyNow = !(mode & S_IWUSR);
     const bool readOnlyWanted = attrs & AttrReadOnly;
-    // A read-only file may refuse its attribute being written, so write
-    // permission is given back before and taken away after.
-    if (readOnlyNow && !readOnlyWanted && chmod(host, (st.st_mode & 07777) | S_IWUSR) != 0)
-        return Error::fromErrno(errno);
+    // Only root may write the attribute of a file without write permission,
+    // so a read-only file gets it back first, and loses it again after when
+    // it is to stay read-only.
+    const bool unlocked = readOnlyNow && (attrChange || !readOnlyWanted);
+    if (unlocked) {
+        if (Status s = posix::chmod(target.host, mode | S_IWUSR); !s) return s;
+    }
     if (attrChange) {
         Status s = fsdetail::writeDosAttrib(host, (stored & ~(AttrHidden | AttrSystem | AttrArchive)) | wanted);
         if (!s) {
             // Refused: the file keeps every attribute it had, read-only included.
-            if (readOnlyNow && !readOnlyWanted) (void)chmod(host, st.st_mode & 07777);
+            if (unlocked) (void)posix::chmod(target.host, mode);
             return s;
         }
     }
-    if (!readOnlyNow && readOnlyWanted && chmod(host, st.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
-        return Error::fromErrno(errno);
+    if (readOnlyWanted && unlocked) return posix::chmod(target.host, mode);
+    if (readOnlyWanted && !readOnlyNow) return posix::chmod(target.host, mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+    return Status::success();
+}
+
+Status FileSystem::replaceable(std::string_view src, std::string_view dst) const {
+    Result<std::pair<Target, Target>> found = cache_->resolver.locateFromTo(src, dst);
+    if (!found) return found.error();
+    const auto& [s, d] = found.value();
+    if (s.root || d.root) return Error::fromErrno(EISDIR);
+    if (!d.exists) return Status::success();
+    Result<Existing> existing = checkExisting(s, d, Replace::Allowed);
+    if (!existing) return existing.error();
+    // Only a move may take its own entry, and it replaces nothing then.
+    if (existing.value() == Existing::SameEntry) return sameFileError();
     return Status::success();
 }
 
 Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace replace) {
-    Result<std::pair<Target, Target>> found = locateFromTo(src, dst);
+    Result<std::pair<Target, Target>> found = cache_->resolver.locateFromTo(src, dst);
     if (!found) return found.error();
     const auto& [s, d] = found.value();
     if (d.root) return Error::fromErrno(EISDIR);
-
-    if (!d.exists) {
-        // copyToNew refuses a directory as its source itself.
-        DirEdit edit(cache_->index, d);
-        Status st = fsdetail::copyToNew(s.host, d.host, /*syncData=*/false);
-        if (st) edit.added(d.parentHost, d.name, DT_REG);
-        return edit.finish(st);
-    }
-    struct stat sst {};
-    if (stat(s.host.c_str(), &sst) != 0) return Error::fromErrno(errno);
-    if (S_ISDIR(sst.st_mode)) return Error::fromErrno(EISDIR);
-    if (d.ambiguous) {
-        for (size_t i = 0; i < d.twins.size(); ++i)
-            if (fsdetail::sameFile(sst, d.existingHost(i))) return sameFileError();
-        return replace == Replace::Never ? Error::fromErrno(EEXIST) : ambiguousError(d.name);
-    }
-    if (fsdetail::sameFile(sst, d.host)) return sameFileError();
-    if (replace == Replace::Never) return Error::fromErrno(EEXIST);
-    Status ok = fsdetail::checkReplaceable(d.host);
-    if (!ok) return ok;
-    // The existing name stays, now on a regular file; only a temporary name comes and goes.
-    DirEdit edit(cache_->index, d);
-    edit.added(d.parentHost, d.diskName, DT_REG);
-    return edit.finish(fsdetail::copyOver(s.host, d.parentHost, d.host, /*syncData=*/false));
+    if (!d.exists) return DirEdit(cache_->index, cache_->temps, d).copyToNew(s.host, d, /*syncData=*/false);
+    Result<Existing> existing = checkExisting(s, d, replace);
+    if (!existing) return existing.error();
+    if (existing.value() == Existing::SameEntry) return sameFileError();
+    return DirEdit(cache_->index, cache_->temps, d).copyOver(s.host, d, /*syncData=*/false);
 }
 
 Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace replace, MoveBy how) {
-    Result<std::pair<Target, Target>> found = locateFromTo(src, dst);
+    Result<std::pair<Target, Target>> found = cache_->resolver.locateFromTo(src, dst);
     if (!found) return found.error();
     const auto& [s, d] = found.value();
     if (s.root || d.root) return Error::fromErrno(EISDIR);
 
     if (d.exists) {
+        Result<Existing> existing = checkExisting(s, d, replace);
+        if (!existing) return existing.error();
+        if (existing.value() == Existing::SameEntry) return renameEntry(src, dst, /*wantDir=*/false);
+    } else if (s.diskType != DT_REG) {
+        // The walk has just seen the entry's type in a current index or by
+        // lstat; only a link or an entry of unknown type needs a look at what it shows.
+        if (s.diskType == DT_DIR) return Error::fromErrno(EISDIR);
+        const int srcDir = fsdetail::parentFd(cache_->index, s);
         struct stat sst {};
-        if (stat(s.host.c_str(), &sst) != 0) return Error::fromErrno(errno);
+        if (fstatat(srcDir >= 0 ? srcDir : AT_FDCWD, srcDir >= 0 ? s.diskName.c_str() : s.host.c_str(), &sst, 0) != 0)
+            return Error::fromErrno(errno);
         if (S_ISDIR(sst.st_mode)) return Error::fromErrno(EISDIR);
-        if (d.ambiguous) {
-            for (size_t i = 0; i < d.twins.size(); ++i)
-                if (fsdetail::sameFile(sst, d.existingHost(i))) return sameFileError();
-            return replace == Replace::Never ? Error::fromErrno(EEXIST) : ambiguousError(d.name);
-        }
-        if (d.parentHost == s.parentHost && d.diskName == s.diskName) {
-            // The target is this very entry: a move can only change its case.
-            if (d.name == s.diskName) return sameFileError();
-            return renameEntry(src, dst, /*wantDir=*/false);
-        }
-        if (fsdetail::sameFile(sst, d.host)) return sameFileError();
-        if (replace == Replace::Never) return Error::fromErrno(EEXIST);
-        Status ok = fsdetail::checkReplaceable(d.host);
-        if (!ok) return ok;
-        DirEdit edit(cache_->index, s, &d);
-        if (how == MoveBy::Rename) {
-            if (rename(s.host.c_str(), d.host.c_str()) == 0) {
-                edit.removed(s.parentHost, s.diskName);
-                edit.added(d.parentHost, d.diskName, s.diskType);
-                return edit.finish(Status::success());
-            }
-            if (errno != EXDEV) return edit.finish(Error::fromErrno(errno));
-        }
-        Status copied = fsdetail::copyOver(s.host, d.parentHost, d.host, /*syncData=*/true);
-        if (!copied) return edit.finish(copied);
-        // The old target is gone already; a source that cannot be deleted
-        // stays beside its copy.
-        edit.added(d.parentHost, d.diskName, DT_REG);
-        if (unlink(s.host.c_str()) != 0) return edit.finish(Error::fromErrno(errno));
-        edit.removed(s.parentHost, s.diskName);
-        return edit.finish(Status::success());
     }
 
-    DirEdit edit(cache_->index, s, &d);
-    // A run of moves spends its time here: with both directories indexed,
-    // names relative to their descriptors spare the kernel two path walks.
-    const int srcDir = s.haveParentSt ? cache_->index.dirFd(s.parentHost, s.parentSt) : -1;
-    const int dstDir = d.haveParentSt ? cache_->index.dirFd(d.parentHost, d.parentSt) : -1;
-    const char* srcName = srcDir >= 0 ? s.diskName.c_str() : s.host.c_str();
-    const char* dstName = dstDir >= 0 ? d.name.c_str() : d.host.c_str();
-    // The walk has just seen the entry's type in a current index or by lstat;
-    // only a link or an entry of unknown type needs a look at what it shows.
-    if (s.diskType == DT_DIR) return edit.finish(Error::fromErrno(EISDIR));
-    if (s.diskType != DT_REG) {
-        struct stat sst {};
-        if (fstatat(srcDir >= 0 ? srcDir : AT_FDCWD, srcName, &sst, 0) != 0)
-            return edit.finish(Error::fromErrno(errno));
-        if (S_ISDIR(sst.st_mode)) return edit.finish(Error::fromErrno(EISDIR));
+    DirEdit edit(cache_->index, cache_->temps, s, &d);
+    if (how == MoveBy::Rename) {
+        Status renamed = edit.rename(s, d, d.entryName(), d.exists ? Replace::Allowed : Replace::Never, s.diskType);
+        if (renamed || renamed.error().code != EXDEV) return renamed;
     }
-    const int rc = how == MoveBy::Copy ? EXDEV
-                                       : fsdetail::renameNoReplace(srcDir >= 0 ? srcDir : AT_FDCWD, srcName,
-                                                                   dstDir >= 0 ? dstDir : AT_FDCWD, dstName);
-    if (rc != 0 && rc != EXDEV) return edit.finish(Error::fromErrno(rc));
-    unsigned char movedType = s.diskType;
-    if (rc == EXDEV) {
-        movedType = DT_REG;
-        Status copied = fsdetail::copyToNew(s.host, d.host, /*syncData=*/true);
-        if (!copied) return edit.finish(copied);
-        // The copy is on disk; only now may the source go. When it cannot,
-        // the move has not happened and the copy goes again.
-        if (unlink(s.host.c_str()) != 0) {
-            const int err = errno;
-            unlink(d.host.c_str());
-            return edit.finish(Error::fromErrno(err));
-        }
-    }
-    edit.removed(s.parentHost, s.diskName);
-    edit.added(d.parentHost, d.name, movedType);
-    return edit.finish(Status::success());
+    Status copied = d.exists ? edit.copyOver(s.host, d, /*syncData=*/true)
+                             : edit.copyToNew(s.host, d, /*syncData=*/true);
+    if (!copied) return copied;
+    // The copy is on disk; only now may the source go.
+    Status removed = edit.remove(s);
+    // When it cannot, a new target goes again: the move has not happened. An
+    // old target is gone already, and the source stays beside its copy.
+    if (!removed && !d.exists) (void)edit.remove(d);
+    return removed;
 }
 
 Status FileSystem::deleteFile(std::string_view dosPath) {
-    Result<Target> t = locateExisting(dosPath);
+    Result<Target> t = cache_->resolver.locateExisting(dosPath);
     if (!t) return t.error();
     const Target& target = t.value();
     if (target.root) return Error::fromErrno(EISDIR);
-    struct stat st {};
-    if (lstat(target.host.c_str(), &st) != 0) return Error::fromErrno(errno);
+    struct stat st = target.st;
+    if (!target.haveSt) {
+        if (Status s = posix::lstat(target.host, st); !s) return s;
+    }
     if (S_ISDIR(st.st_mode)) return Error::fromErrno(EISDIR);
     // A link is judged by the file it shows in the list.
     struct stat shown {};
-    if (stat(target.host.c_str(), &shown) == 0 && S_ISREG(shown.st_mode) && !(shown.st_mode & S_IWUSR))
+    if (::stat(target.host.c_str(), &shown) == 0 && S_ISREG(shown.st_mode) && !(shown.st_mode & S_IWUSR))
         return Error::fromErrno(EACCES);
-    DirEdit edit(cache_->index, target);
-    if (unlink(target.host.c_str()) != 0) return edit.finish(Error::fromErrno(errno));
-    edit.removed(target.parentHost, target.diskName);
-    return edit.finish(Status::success());
+    return DirEdit(cache_->index, cache_->temps, target).remove(target);
 }
 
 Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool wantDir) {
-    Result<std::pair<Target, Target>> found = locateFromTo(from, to);
+    Result<std::pair<Target, Target>> found = cache_->resolver.locateFromTo(from, to);
     if (!found) return found.error();
     const auto& [s, d] = found.value();
     if (s.root || d.root) return Error::fromErrno(EBUSY);
 
-    struct stat st {};
-    if (lstat(s.host.c_str(), &st) != 0) return Error::fromErrno(errno);
+    struct stat st = s.st;
+    if (!s.haveSt) {
+        if (Status ls = posix::lstat(s.host, st); !ls) return ls;
+    }
     const bool isDir = S_ISDIR(st.st_mode);
     if (wantDir && !isDir) return Error::fromErrno(ENOTDIR);
     if (!wantDir && isDir) return Error::fromErrno(EISDIR);
@@ -617,16 +424,10 @@ Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool 
         // Only the case changes. The folded name is this entry's own, so the
         // typed name is free as an exact name.
     }
-    const std::string target = hostJoin(d.parentHost, d.name);
-    DirEdit edit(cache_->index, s, &d);
     // A case change renames the entry onto itself; on a case-insensitive file
     // system the no-replace form would see the target as taken.
-    const int rc = d.exists ? (rename(s.host.c_str(), target.c_str()) == 0 ? 0 : errno)
-                            : fsdetail::renameNoReplace(s.host, target);
-    if (rc != 0) return edit.finish(Error::fromErrno(rc));
-    edit.removed(s.parentHost, s.diskName);
-    edit.added(d.parentHost, d.name, entryType(st.st_mode));
-    return edit.finish(Status::success());
+    return DirEdit(cache_->index, cache_->temps, s, &d)
+        .rename(s, d, d.name, d.exists ? Replace::Allowed : Replace::Never, fsdetail::entryType(st.st_mode));
 }
 
 Status FileSystem::renameFile(std::string_view from, std::string_view to) { return renameEntry(from, to, false); }
@@ -634,13 +435,10 @@ Status FileSystem::renameFile(std::string_view from, std::string_view to) { retu
 Status FileSystem::renameDir(std::string_view from, std::string_view to) { return renameEntry(from, to, true); }
 
 Status FileSystem::makeDir(std::string_view dosPath) {
-    Result<Target> t = locate(dosPath);
+    Result<Target> t = cache_->resolver.locate(dosPath);
     if (!t) return t.error();
     if (t.value().exists) return Error::fromErrno(EEXIST);
-    DirEdit edit(cache_->index, t.value());
-    if (mkdir(t.value().host.c_str(), 0777) != 0) return edit.finish(Error::fromErrno(errno));
-    edit.added(t.value().parentHost, t.value().name, DT_DIR);
-    return edit.finish(Status::success());
+    return DirEdit(cache_->index, cache_->temps, t.value()).makeDir(t.value());
 }
 
 Result<FreeSpace> FileSystem::freeSpace(std::string_view dosPath) const {
@@ -650,7 +448,8 @@ Result<FreeSpace> FileSystem::freeSpace(std::string_view dosPath) const {
         return Error::custom(std::string("There is no drive ") + dospath::upperChar(dosPath[0]) + ":", ENODEV);
     // A path below the root may lie on a file system mounted inside the drive.
     std::string host = drive->hostRoot;
-    if (Result<Target> t = locate(dosPath); t && t.value().exists && !t.value().ambiguous) host = t.value().host;
+    if (Result<Target> t = cache_->resolver.locate(dosPath); t && t.value().exists && !t.value().ambiguous)
+        host = t.value().host;
     struct statvfs vfs {};
     if (statvfs(host.c_str(), &vfs) != 0) return Error::fromErrno(errno);
     FreeSpace fs;

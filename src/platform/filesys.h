@@ -5,6 +5,7 @@
 // whatever its case: a target "exists" when any entry matches it without regard
 // to case, so no command ever creates a case twin.
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -34,6 +35,9 @@ struct ListFilters {
     bool system = false;
 };
 
+// What a listing takes besides the files its pattern names.
+enum class AlsoList { Nothing, Programs };
+
 struct FileEntry {
     std::string name;   // as on disk
     uint64_t size = 0;  // bytes
@@ -48,6 +52,9 @@ struct FreeSpace {
     uint64_t totalBytes() const { return uint64_t(sectorsPerCluster) * bytesPerSector * totalClusters; }
 };
 
+// What a resolved entry shows, links followed.
+enum class EntryKind { None, File, Directory, Other };
+
 // Outcome of resolving one drive-letter path.
 // An ambiguous path counts as existing (some entry holds the name), but names
 // no entry in particular: diskName is empty and host ends in the typed name.
@@ -56,14 +63,31 @@ struct Resolved {
     bool exists = false;     // the whole path names an existing entry
     bool ambiguous = false;  // the last component matched only by folded case, and more than one entry folds to it
     std::string diskName;    // the last component's name as on disk ("" when missing)
+
+    // Asked for with Detail::Entry:
+    // the path as the disk spells it (C:\Work\notes.txt for c:\WORK\NOTES.TXT),
+    // a missing or ambiguous last component as typed;
+    std::string dosPath;
+    // what the entry shows, links followed (None when missing, ambiguous or a
+    // link to nothing), and its permission bits (07777; 0 with None).
+    EntryKind kind = EntryKind::None;
+    unsigned mode = 0;
 };
+
+// What a resolve reports besides the host path and the names: Detail::Entry
+// adds the drive-letter spelling and the entry's kind and mode, at the cost
+// of a stat where the walk has not seen the entry.
+enum class Detail { Host, Entry };
 
 enum class Replace { Never, Allowed };
 enum class MoveBy { Rename, Copy };
 
 class FileSystem {
 public:
-    explicit FileSystem(DriveTable drives);
+    // A directory's time stamps come from a coarse clock, so an index of it
+    // read within `indexSlack` of its last change may miss the next one: it
+    // is used once and not kept. Tests that need every index kept pass 0.
+    explicit FileSystem(DriveTable drives, std::chrono::nanoseconds indexSlack = std::chrono::milliseconds(50));
     ~FileSystem();
     FileSystem(const FileSystem&) = delete;
     FileSystem& operator=(const FileSystem&) = delete;
@@ -73,7 +97,10 @@ public:
 
     // Resolves each component: exact name first, then folded case. Intermediate
     // components must exist (else ENOENT); the last one may be missing.
-    Result<Resolved> resolve(std::string_view dosPath) const;
+    Result<Resolved> resolve(std::string_view dosPath, Detail detail = Detail::Host) const;
+    // The same for an existing entry: a missing (ENOENT) or ambiguous
+    // (ENOTUNIQ) last component is an error.
+    Result<Resolved> resolveExisting(std::string_view dosPath, Detail detail = Detail::Host) const;
     // Host path of an existing entry, or the error.
     Result<std::string> hostPath(std::string_view dosPath) const;
     // The name on disk that `name` finds in `dosDir` (exact, else folded), "" when
@@ -85,11 +112,16 @@ public:
 
     bool dirExists(std::string_view dosPath) const;
     bool fileExists(std::string_view dosPath) const;
+    // A regular file (links followed) with an execute bit for anybody: what
+    // the host would start as a program.
+    bool isExecutable(std::string_view dosPath) const;
 
     // Files of a directory (regular files, and links to them), sorted without
-    // regard to case, matching `pattern` and passing `filters`.
+    // regard to case, matching `pattern` and passing `filters`. AlsoList::Programs
+    // adds every file with an execute bit that the pattern does not name (the
+    // filters still apply to it).
     Result<std::vector<FileEntry>> listFiles(std::string_view dosDir, const Pattern& pattern,
-                                             const ListFilters& filters) const;
+                                             const ListFilters& filters, AlsoList also = AlsoList::Nothing) const;
     // Subdirectory names of a directory, sorted without regard to case.
     Result<std::vector<std::string>> listDirs(std::string_view dosDir) const;
 
@@ -117,6 +149,14 @@ public:
     // fsync and the delete, even where both drives lie on one host file system.
     Status moveFile(std::string_view src, std::string_view dst, Replace replace = Replace::Never,
                     MoveBy how = MoveBy::Rename);
+    // The check copyFile and moveFile make of an existing target before they
+    // replace it, for a caller that asks the user first: success when dst is
+    // missing or Replace::Allowed would replace it; otherwise the refusal both
+    // would come back with under Replace::Allowed (the same file, an ambiguous
+    // name, a directory, a read-only file, a source that is a directory). The
+    // source itself under another case counts as the same file, although a
+    // move there changes only the case.
+    Status replaceable(std::string_view src, std::string_view dst) const;
     // Deletes exactly this file (never a pattern); refuses a read-only file.
     Status deleteFile(std::string_view dosPath);
     // Renames a file; never replaces another file. A new name that differs only
@@ -132,15 +172,13 @@ public:
 
     // Drops cached directory indexes (for tests and after external changes).
     void dropCaches() const;
+    // How many times a directory has been read into an index so far: tests
+    // show with it that look-ups and commands keep to the index they have.
+    uint64_t indexReads() const;
 
 private:
     struct Cache;
-    struct Target;
-    Result<Target> locate(std::string_view dosPath) const;
-    Result<Target> locateExisting(std::string_view dosPath) const;
-    // The existing source and the (possibly missing) target of a copy, move or rename.
-    Result<std::pair<Target, Target>> locateFromTo(std::string_view from, std::string_view to) const;
-    bool isKind(std::string_view dosPath, bool wantDir) const;
+    bool isKind(std::string_view dosPath, EntryKind kind) const;
     Status renameEntry(std::string_view from, std::string_view to, bool wantDir);
 
     DriveTable drives_;

@@ -1,6 +1,6 @@
 #pragma once
 // The hidden, system and archive bits kept in the extended attribute
-// user.DOSATTRIB as hex text ("0x22"), the form Samba writes. Private to filesys.cpp.
+// user.DOSATTRIB as hex text ("0x22"), the form Samba writes. Private to the file services.
 
 #include <cstddef>
 #include <string>

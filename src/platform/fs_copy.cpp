@@ -1,13 +1,18 @@
 #include "platform/fs_copy.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
+#include <cstdint>
 #include <memory>
+#include <utility>
+
+#include "platform/fs_temp.h"
+#include "platform/posix.h"
 
 namespace k32::fsdetail {
 
@@ -23,20 +28,10 @@ Status readWriteCopy(int in, int out) {
     constexpr size_t kChunk = 1 << 20;
     std::unique_ptr<char[]> buf(new char[kChunk]);
     for (;;) {
-        const ssize_t n = read(in, buf.get(), kChunk);
-        if (n == 0) return Status::success();
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Error::fromErrno(errno);
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = write(out, buf.get() + done, size_t(n - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                return Error::fromErrno(errno);
-            }
-            done += w;
-        }
+        Result<size_t> n = posix::read(in, buf.get(), kChunk);
+        if (!n) return n.error();
+        if (n.value() == 0) return Status::success();
+        if (Status w = posix::writeAll(out, std::string_view(buf.get(), n.value())); !w) return w;
     }
 }
 
@@ -77,92 +72,91 @@ Status fillCopy(int in, const struct stat& sst, int out, bool syncData) {
 }
 
 struct Source {
-    int fd = -1;
+    posix::Fd fd;
     struct stat st {};
-    ~Source() {
-        if (fd >= 0) close(fd);
-    }
 };
 
 Status openSource(const std::string& src, Source& s) {
-    s.fd = open(src.c_str(), O_RDONLY | O_CLOEXEC);
-    if (s.fd < 0) return Error::fromErrno(errno);
-    if (fstat(s.fd, &s.st) != 0) return Error::fromErrno(errno);
+    Result<posix::Fd> fd = posix::open(src, O_RDONLY);
+    if (!fd) return fd.error();
+    s.fd = std::move(fd).value();
+    if (fstat(s.fd.get(), &s.st) != 0) return Error::fromErrno(errno);
     if (S_ISDIR(s.st.st_mode)) return Error::fromErrno(EISDIR);
     return Status::success();
 }
 
 // Copies into the freshly created `out` (which this closes) and removes
 // `outPath` when anything fails.
-Status finish(const Source& s, int out, const std::string& outPath, bool syncData) {
-    Status st = fillCopy(s.fd, s.st, out, syncData);
-    const int closed = close(out);
-    if (st && closed != 0) st = Error::fromErrno(errno);
+Status finish(const Source& s, posix::Fd out, const std::string& outPath, bool syncData) {
+    Status st = fillCopy(s.fd.get(), s.st, out.get(), syncData);
+    Status closed = out.close();
+    if (st && !closed) st = closed;
     if (!st) unlink(outPath.c_str());
+    return st;
+}
+
+// An unnamed file (O_TMPFILE) needs no temporary name, so a program killed
+// half-way leaves nothing at all; it is given its name through /proc/self/fd.
+// False when this system cannot do that.
+bool unnamedFilesWork() {
+    static const bool procFds = access("/proc/self/fd", X_OK) == 0;
+    return procFds;
+}
+
+bool noUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
+Status copyToNewUnnamed(const Source& s, posix::Fd out, const std::string& dst, bool syncData) {
+    Status st = fillCopy(s.fd.get(), s.st, out.get(), syncData);
+    bool linked = false;
+    if (st) {
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", out.get());
+        // Fails with EEXIST rather than replace a file that took the name meanwhile.
+        linked = linkat(AT_FDCWD, self, AT_FDCWD, dst.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        if (!linked) st = Error::fromErrno(errno);
+    }
+    Status closed = out.close();
+    if (st && !closed) st = closed;
+    if (!st && linked) unlink(dst.c_str());
     return st;
 }
 
 }  // namespace
 
-Status copyToNew(const std::string& src, const std::string& dst, bool syncData) {
+Status copyToNew(const std::string& src, const std::string& dir, const std::string& dst, bool syncData) {
     Source s;
     Status opened = openSource(src, s);
     if (!opened) return opened;
-    const int out = open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) return Error::fromErrno(errno);
-    return finish(s, out, dst, syncData);
+    // The copy gets its name only when whole: a program killed half-way never
+    // leaves half a file that looks like the real one.
+    if (unnamedFilesWork()) {
+        Result<posix::Fd> out = posix::open(dir, O_WRONLY | O_TMPFILE, 0600);
+        if (out) return copyToNewUnnamed(s, std::move(out).value(), dst, syncData);
+        if (!noUnnamedFiles(out.error().code)) return out.error();
+    }
+    Result<posix::TempFile> temp = createTemporary(dir);
+    if (!temp) return temp.error();
+    const std::string path = std::move(temp.value().path);
+    Status st = finish(s, std::move(temp.value().fd), path, syncData);
+    if (!st) return st;
+    // A file that took the name meanwhile stays; the copy goes.
+    Status renamed = posix::renameNoReplace(AT_FDCWD, path.c_str(), AT_FDCWD, dst.c_str());
+    if (!renamed) unlink(path.c_str());
+    return renamed;
 }
 
 Status copyOver(const std::string& src, const std::string& dir, const std::string& existing, bool syncData) {
     Source s;
     Status opened = openSource(src, s);
     if (!opened) return opened;
-    static unsigned counter = 0;
-    std::string temp;
-    int out = -1;
-    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/.k32-copy-%d-%u.tmp", int(getpid()), ++counter);
-        temp = dir + (dir == "/" ? name + 1 : name);
-        out = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (out < 0 && errno != EEXIST) return Error::fromErrno(errno);
-    }
-    if (out < 0) return Error::fromErrno(EEXIST);
-    Status st = finish(s, out, temp, syncData);
+    Result<posix::TempFile> temp = createTemporary(dir);
+    if (!temp) return temp.error();
+    const std::string path = std::move(temp.value().path);
+    Status st = finish(s, std::move(temp.value().fd), path, syncData);
     if (!st) return st;
-    if (rename(temp.c_str(), existing.c_str()) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        return Error::fromErrno(err);
-    }
-    return Status::success();
-}
-
-Status checkReplaceable(const std::string& existing) {
-    struct stat st {};
-    if (stat(existing.c_str(), &st) != 0) return Status::success();  // a dangling link may go
-    if (S_ISDIR(st.st_mode)) return Error::fromErrno(EISDIR);
-    if (!(st.st_mode & S_IWUSR)) return Error::fromErrno(EACCES);
-    return Status::success();
-}
-
-bool sameFile(const struct stat& st, const std::string& host) {
-    struct stat other {};
-    return stat(host.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
-}
-
-int renameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
-    if (renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    // The file system takes no flags: look before leaping instead.
-    struct stat st {};
-    if (fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
-    if (renameat(fromDir, from, toDir, to) == 0) return 0;
-    return errno;
-}
-
-int renameNoReplace(const std::string& from, const std::string& to) {
-    return renameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
+    Status renamed = posix::rename(path, existing);
+    if (!renamed) unlink(path.c_str());
+    return renamed;
 }
 
 }  // namespace k32::fsdetail

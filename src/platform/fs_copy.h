@@ -1,8 +1,7 @@
 #pragma once
 // Copying file data safely: a new target is created exclusively, an existing
-// one is only ever replaced by a finished temporary file. Private to filesys.cpp.
+// one is only ever replaced by a finished temporary file. Private to the file services.
 
-#include <sys/stat.h>
 
 #include <string>
 
@@ -10,24 +9,16 @@
 
 namespace k32::fsdetail {
 
-// Copies `src` to the new file `dst` (O_EXCL), with the source's permission
-// bits, times and DOS attribute; removes `dst` again when any step fails.
-// `syncData` flushes the copy to disk before returning (a move needs that
-// before it deletes the source).
-Status copyToNew(const std::string& src, const std::string& dst, bool syncData);
+// Copies `src` to the new file `dst` in host directory `dir`, with the
+// source's permission bits, times and DOS attribute: into an unnamed file
+// there (or, where the file system has none, a temporary one), which gets the
+// name `dst` only when whole and never over an entry that took the name
+// meanwhile (EEXIST). Nothing is left when any step fails. `syncData` flushes
+// the copy to disk before it gets its name (a move needs that before it
+// deletes the source).
+Status copyToNew(const std::string& src, const std::string& dir, const std::string& dst, bool syncData);
 
 // Copies `src` into a temporary file in `dir` and renames it over `existing`.
 Status copyOver(const std::string& src, const std::string& dir, const std::string& existing, bool syncData);
-
-// Refuses to replace a directory or a read-only file.
-Status checkReplaceable(const std::string& existing);
-
-// True when `host` is the file described by `st`.
-bool sameFile(const struct stat& st, const std::string& host);
-
-// rename(2) that fails with EEXIST rather than replace `to`; 0 or an errno.
-int renameNoReplace(const std::string& from, const std::string& to);
-// The same relative to directory descriptors (or AT_FDCWD).
-int renameNoReplace(int fromDir, const char* from, int toDir, const char* to);
 
 }  // namespace k32::fsdetail

@@ -1,5 +1,5 @@
 #pragma once
-// Reading a directory in large batches, and the listing order. Private to filesys.cpp.
+// Reading a directory in large batches, and the listing order. Private to the file services.
 
 #include <dirent.h>
 

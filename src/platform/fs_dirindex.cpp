@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/dospath.h"
 
@@ -29,10 +30,6 @@ uint32_t foldedHash(std::string_view name) {
 
 }  // namespace
 
-DirIndexCache::Index::~Index() {
-    if (fd >= 0) close(fd);
-}
-
 bool DirIndexCache::current(const Index& ix, const struct stat& st) {
     return ix.trusted && ix.dev == st.st_dev && ix.ino == st.st_ino && sameTime(ix.mtime, st.st_mtim) &&
            sameTime(ix.ctime, st.st_ctim);
@@ -43,21 +40,19 @@ Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::st
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
 
-    const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Error::fromErrno(errno);
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        const int err = errno;
-        close(fd);
-        return Error::fromErrno(err);
-    }
+    ++reads_;
+    Result<posix::Fd> fd = posix::openDir(hostDir);
+    if (!fd) return fd.error();
+    DIR* dir = fdopendir(fd.value().get());
+    if (!dir) return Error::fromErrno(errno);
+    fd.value().release();  // the stream owns it now
     auto index = std::make_unique<Index>();
     index->dev = st.st_dev;
     index->ino = st.st_ino;
     index->mtime = st.st_mtim;
     index->ctime = st.st_ctim;
     const int64_t changed = std::max(toNs(st.st_mtim), toNs(st.st_ctim));
-    index->trusted = toNs(now) - changed >= stampSlackNs;
+    index->trusted = toNs(now) - changed >= stampSlackNs_;
 
     errno = 0;
     while (const dirent* e = readdir(dir)) {
@@ -75,11 +70,10 @@ Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::st
     index->rehash();
     // Kept only when it is the directory that was read, not one that has
     // taken its path meanwhile.
-    index->fd = open(hostDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat fdSt {};
-    if (index->fd >= 0 && (fstat(index->fd, &fdSt) != 0 || fdSt.st_dev != st.st_dev || fdSt.st_ino != st.st_ino)) {
-        close(index->fd);
-        index->fd = -1;
+    if (Result<posix::Fd> kept = posix::open(hostDir, O_PATH | O_DIRECTORY)) {
+        struct stat fdSt {};
+        if (fstat(kept.value().get(), &fdSt) == 0 && fdSt.st_dev == st.st_dev && fdSt.st_ino == st.st_ino)
+            index->fd = std::move(kept).value();
     }
     return index;
 }
@@ -185,7 +179,7 @@ bool DirIndexCache::peek(const std::string& hostDir, const struct stat& dirStat,
 
 int DirIndexCache::dirFd(const std::string& hostDir, const struct stat& dirStat) const {
     const auto it = dirs_.find(hostDir);
-    return it != dirs_.end() && current(*it->second, dirStat) ? it->second->fd : -1;
+    return it != dirs_.end() && current(*it->second, dirStat) ? it->second->fd.get() : -1;
 }
 
 void DirIndexCache::prepare(const std::string& hostDir, const struct stat* dirStat) {
@@ -209,7 +203,7 @@ void DirIndexCache::applied(const std::string& hostDir, std::string_view removed
     struct stat st {};
     // Should the path lead elsewhere by now, the next look-up's stat of the
     // path sees another inode and reads the directory afresh.
-    const int rc = ix.fd >= 0 ? fstat(ix.fd, &st) : stat(hostDir.c_str(), &st);
+    const int rc = ix.fd.ok() ? fstat(ix.fd.get(), &st) : stat(hostDir.c_str(), &st);
     if (rc != 0 || st.st_dev != ix.dev || st.st_ino != ix.ino) {
         dirs_.erase(it);
         return;

@@ -1,6 +1,6 @@
 #pragma once
 // Folded-name index of host directories, so that many case-insensitive look-ups
-// in one large directory read it once. Private to filesys.cpp.
+// in one large directory read it once. Private to the file services.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,23 +12,25 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/posix.h"
 #include "platform/result.h"
 
 namespace k32::fsdetail {
 
 class DirIndexCache {
 public:
-    explicit DirIndexCache(size_t maxDirs = 64) : maxDirs_(maxDirs) {}
+    // Time stamps come from a coarse clock: a change within `stampSlackNs`
+    // after the one an index saw may leave the directory's times as they were,
+    // so an index built that soon after a change is used once and not kept.
+    explicit DirIndexCache(int64_t stampSlackNs, size_t maxDirs = 64) : stampSlackNs_(stampSlackNs), maxDirs_(maxDirs) {}
 
-    // Time stamps come from a coarse clock: a change within this window after
-    // the one an index saw may leave the directory's times as they were, so an
-    // index built that soon after a change is used once and not kept. Tests
-    // that cannot wait that long set it to 0.
-    static inline int64_t stampSlackNs = 50'000'000;
+    // How many times a directory has been read to build an index: the measure
+    // of whether a run of look-ups or commands keeps to the index it has.
+    uint64_t reads() const { return reads_; }
 
     // Names in `hostDir` that equal `name` without regard to ASCII case, as on
     // disk. Rebuilds the directory's index when the directory changed since it
-    // was read (or the index is not trusted, see stampSlackNs). `dirStat`, when
+    // was read (or the index is not trusted, see the constructor). `dirStat`, when
     // given, is a stat of hostDir the caller has just made. `types`, when
     // given, receives each name's entry type (a DT_ value, DT_UNKNOWN when the
     // file system did not tell).
@@ -87,10 +89,9 @@ private:
         Index() = default;
         Index(const Index&) = delete;
         Index& operator=(const Index&) = delete;
-        ~Index();
         // The directory itself, so that its times after our own change are
-        // read without walking its path again; -1 when it could not be kept.
-        int fd = -1;
+        // read without walking its path again; empty when it could not be kept.
+        posix::Fd fd;
         dev_t dev = 0;
         ino_t ino = 0;
         timespec mtime{}, ctime{};
@@ -113,10 +114,12 @@ private:
     };
 
     static bool current(const Index& ix, const struct stat& st);
-    static Result<std::unique_ptr<Index>> build(const std::string& hostDir, const struct stat& st);
+    Result<std::unique_ptr<Index>> build(const std::string& hostDir, const struct stat& st);
     void evictIfFull();
 
+    int64_t stampSlackNs_;
     size_t maxDirs_;
+    uint64_t reads_ = 0;
     uint64_t tick_ = 0;
     std::unordered_map<std::string, std::unique_ptr<Index>> dirs_;
 };

@@ -1,12 +1,13 @@
 #pragma once
 // The window services every window uses. Two implementations: the Qt renderer
-// (platform/qt) and the scripted one of the tests (tests/support).
+// (platform/qt) and the scripted one of the tests (tests/support). A file-open
+// dialog is not among them: it is a form of the program's own, built from
+// drive, directory and file lists and shown like any other form.
 //
 // Message box texts join their lines with a carriage return alone; the Qt side
 // shows each one as a line break. The busy pointer is a property of the form
 // (Form::setMousePointer), which the renderer shows as the wait cursor.
 
-#include <optional>
 #include <string>
 
 namespace k32 {
@@ -26,13 +27,6 @@ enum : int { IdOk = 1, IdCancel = 2 };
 inline constexpr const char* kProgramTitle = "Korvo32";
 inline std::string boxTitle(const std::string& title) { return title.empty() ? kProgramTitle : title; }
 
-struct FileOpenRequest {
-    std::string fileName;    // initial file name, e.g. "*.MID; *.RMI"
-    std::string title;
-    std::string defaultExt;
-    std::string filter;      // "description|patterns|description|patterns"
-};
-
 // Thrown by the scripted services' endProgram so a test sees the end.
 struct ProgramEnded {
     int status = 0;
@@ -47,8 +41,6 @@ public:
     // Modal input box; returns the typed text, "" on Cancel.
     virtual std::string inputBox(const std::string& prompt, const std::string& title = {},
                                  const std::string& defaultText = {}) = 0;
-    // File-open box; the chosen file as a drive-letter path, nothing on Cancel.
-    virtual std::optional<std::string> fileOpenBox(const FileOpenRequest& request) = 0;
 
     // Loads a form (runs Form_Load once) without showing it.
     virtual void load(Form& form) = 0;

@@ -7,72 +7,25 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/posix.h"
 
 namespace k32::wholefile {
 
 namespace {
 
-// Closes on every path out; the error of an explicit close() is the caller's.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
+using posix::Fd;
 
 std::string directoryOf(const std::string& hostFile) {
     auto slash = hostFile.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return hostFile.substr(0, slash);
-}
-
-Status writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Error::fromErrno(errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return Status::success();
-}
-
-// Creates a fresh temporary file beside the target. O_EXCL keeps two writers
-// (or a stale file of a crashed run) from ever sharing one temporary file.
-// "<file>.tmp-<pid>-<n>": the pid tells whose it is.
-std::string temporaryName(const std::string& hostFile) {
-    static std::atomic<unsigned> counter{0};
-    return hostFile + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-}
-
-Result<int> createTemporary(const std::string& hostFile, std::string& tmpPath) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tmpPath = temporaryName(hostFile);
-        int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) return Error::fromErrno(errno);
-    }
-    return Error::fromErrno(EEXIST);
 }
 
 // The file a path names at the end of its symbolic links: a link is written
@@ -110,11 +63,11 @@ void removeLeftovers(const std::string& hostFile) {
     const std::string dirPath = directoryOf(hostFile);
     const auto slash = hostFile.rfind('/');
     const std::string prefix = (slash == std::string::npos ? hostFile : hostFile.substr(slash + 1)) + ".tmp-";
-    Fd dirFd(::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() < 0) return;
-    DIR* dir = ::fdopendir(dirFd.get());
+    Result<Fd> dirFd = posix::openDir(dirPath);
+    if (!dirFd) return;
+    DIR* dir = ::fdopendir(dirFd.value().get());
     if (!dir) return;
-    (void)dirFd.release();
+    (void)dirFd.value().release();
     std::vector<std::string> stale;
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view name = e->d_name;
@@ -140,8 +93,9 @@ void removeLeftovers(const std::string& hostFile) {
 Result<Contents> read(const std::string& hostFile, std::size_t maxBytes) {
     // O_NONBLOCK so a pipe put in place of the file cannot hang the program;
     // it changes nothing for a regular file.
-    Fd fd(::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return Error::fromErrno(errno);
+    Result<Fd> opened = posix::open(hostFile, O_RDONLY | O_NONBLOCK);
+    if (!opened) return opened.error();
+    const Fd fd = std::move(opened).value();
 
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0) return Error::fromErrno(errno);
@@ -153,38 +107,32 @@ Result<Contents> read(const std::string& hostFile, std::size_t maxBytes) {
     char buf[16384];
     while (out.bytes.size() < maxBytes) {
         std::size_t want = std::min(sizeof buf, maxBytes - out.bytes.size());
-        ssize_t n = ::read(fd.get(), buf, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Error::fromErrno(errno);
-        }
-        if (n == 0) return out;
-        out.bytes.append(buf, static_cast<std::size_t>(n));
+        Result<std::size_t> n = posix::read(fd.get(), buf, want);
+        if (!n) return n.error();
+        if (n.value() == 0) return out;
+        out.bytes.append(buf, n.value());
     }
     // At the limit: one more byte tells a file of exactly maxBytes from a longer one.
     char probe;
-    ssize_t n;
-    do {
-        n = ::read(fd.get(), &probe, 1);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return Error::fromErrno(errno);
-    out.truncated = n > 0;
+    Result<std::size_t> n = posix::read(fd.get(), &probe, 1);
+    if (!n) return n.error();
+    out.truncated = n.value() > 0;
     return out;
 }
 
 Status keepCopy(const std::string& hostFile, const std::string& copyFile, std::size_t maxBytes) {
     // A link made under a temporary name and renamed over the older copy, so
     // that a failure leaves the older copy as it was.
-    std::string tmpPath;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tmpPath = temporaryName(copyFile);
-        if (::linkat(AT_FDCWD, hostFile.c_str(), AT_FDCWD, tmpPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            if (::rename(tmpPath.c_str(), copyFile.c_str()) == 0) return Status::success();
-            const int err = errno;
-            ::unlink(tmpPath.c_str());
-            return Error::fromErrno(err);
-        }
-        if (errno != EEXIST) break;
+    Result<std::string> linked =
+        posix::uniqueName(copyFile + ".tmp-", "", [&](const std::string& tmpPath) -> Status {
+            if (::linkat(AT_FDCWD, hostFile.c_str(), AT_FDCWD, tmpPath.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return Status::success();
+            return Error::fromErrno(errno);
+        });
+    if (linked) {
+        const Status renamed = posix::rename(linked.value(), copyFile);
+        if (!renamed) (void)::unlink(linked.value().c_str());
+        return renamed;
     }
     // No links here (another file system, a file system without them, a file
     // not ours under protected links): a copy of what can be read.
@@ -205,14 +153,14 @@ ReplaceStatus replace(const std::string& hostFile, std::string_view bytes) {
     if (haveOld && !isWritable(path, old)) return {Error::fromErrno(EACCES), Obstacle::ReadOnlyFile};
 
     removeLeftovers(path);
-    std::string tmpPath;
-    auto created = createTemporary(path, tmpPath);
+    auto created = posix::createTemporary(path + ".tmp-", "", 0666);
     if (!created) {
         const int err = created.error().code;
         const bool directory = err == EACCES || err == EPERM || err == EROFS;
         return {created.error(), directory ? Obstacle::UnwritableDirectory : Obstacle::None};
     }
-    Fd fd(created.value());
+    Fd fd = std::move(created.value().fd);
+    const std::string tmpPath = std::move(created.value().path);
 
     auto fail = [&](Error e) -> ReplaceStatus {
         ::unlink(tmpPath.c_str());
@@ -220,18 +168,17 @@ ReplaceStatus replace(const std::string& hostFile, std::string_view bytes) {
     };
 
     if (haveOld && ::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(Error::fromErrno(errno));
-    if (Status s = writeAll(fd.get(), bytes); !s) return fail(s.error());
+    if (Status s = posix::writeAll(fd.get(), bytes); !s) return fail(s.error());
     // Without the fsync a crash after the rename could leave the new name on
     // an empty file on some file systems.
     if (::fsync(fd.get()) != 0) return fail(Error::fromErrno(errno));
-    if (::close(fd.release()) != 0) return fail(Error::fromErrno(errno));
-    if (::rename(tmpPath.c_str(), path.c_str()) != 0) return fail(Error::fromErrno(errno));
+    if (Status closed = fd.close(); !closed) return fail(closed.error());
+    if (Status renamed = posix::rename(tmpPath, path); !renamed) return fail(renamed.error());
 
     // Makes the rename itself durable. The file is already replaced by now, so
     // a directory that cannot be synced (some file systems refuse) is not a
     // failed save.
-    Fd dir(::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) (void)::fsync(dir.get());
+    if (Result<Fd> dir = posix::openDir(directoryOf(path))) (void)::fsync(dir.value().get());
     return {};
 }
 

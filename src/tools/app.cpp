@@ -5,9 +5,11 @@
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
 #include "platform/ui.h"
+#include "prefsdlg/frmpreferences.h"
 #include "tools/fileinfocommand.h"
 #include "tools/frmfreehdspace.h"
 #include "tools/frmkorvo32about.h"
+#include "tools/searchcommand.h"
 #include "tools/wiring.h"
 
 namespace k32 {
@@ -26,10 +28,10 @@ struct MenuRow {
 
 constexpr MenuRow kFileMenu[] = {
     {"&Format Disk", "Ctrl+F", false, true, nullptr},  // nothing enables it
-    {"File &Search", "Ctrl+S", true, true, nullptr},   // the search dialog is not part of the program yet
+    {"File &Search", "Ctrl+S", true, true, &Korvo32App::fileSearch},
     {"Free &Drive Space", "Ctrl+D", true, true, &Korvo32App::showFreeSpace},
     {"-", "", true, true, nullptr},
-    {"&Preferences", "Ctrl+P", true, true, nullptr},  // the preferences dialog is not part of the program yet
+    {"&Preferences", "Ctrl+P", true, true, &Korvo32App::showPreferences},
     {"-", "", true, true, nullptr},
     {"E&xit", "Ctrl+X", true, true, &Korvo32App::exitProgram},
 };
@@ -56,9 +58,11 @@ Korvo32App::Korvo32App(Services& services, Prefs& prefs, std::string appDir)
       prefs_(prefs),
       main_(std::make_unique<frmKorvo32>(services, prefs, std::move(appDir))),
       about_([this] { return std::make_unique<frmKorvo32About>(services_, prefs_, *main_); }),
-      freeSpace_([this] { return std::make_unique<frmFreeHDSpace>(services_); }) {
+      freeSpace_([this] { return std::make_unique<frmFreeHDSpace>(services_); }),
+      preferences_([this] { return std::make_unique<frmPreferences>(services_, prefs_, *main_); }) {
     commands_ = std::make_unique<FileCommands>(*main_);
     fileInfo_ = std::make_unique<FileInfoCommand>(*main_, *commands_);
+    search_ = std::make_unique<SearchCommand>(*main_);
     declareMenus();
     bindCommands();
 }
@@ -94,8 +98,12 @@ void Korvo32App::mnuHelpItem_Click(int index) { runItem(*this, kHelpMenu, index)
 
 void Korvo32App::showAbout() { services_.ui.show(about_.get()); }
 
+void Korvo32App::fileSearch() { search_->run(); }
+
 void Korvo32App::showFreeSpace() { services_.ui.showModal(freeSpace_.get()); }
 
 void Korvo32App::exitProgram() { main_->cmdExit_Click(); }
+
+void Korvo32App::showPreferences() { services_.ui.showModal(preferences_.get()); }
 
 }  // namespace k32

@@ -16,15 +16,17 @@
 #include "platform/controls/connection.h"
 #include "platform/services.h"
 #include "prefs/prefs.h"
-#include "tools/formslot.h"
+#include "platform/controls/formslot.h"
 
 namespace k32 {
 
 class frmKorvo32;
 class frmKorvo32About;
 class frmFreeHDSpace;
+class frmPreferences;
 class FileInfoCommand;
 class FileCommands;
+class SearchCommand;
 
 class Korvo32App {
 public:
@@ -44,16 +46,22 @@ public:
     // The commands of the File and Help menus.
     // Help > About and the main window's logo: the About box without modality.
     void showAbout();
+    // File > File Search: the search dialog, then the fetch of what it found.
+    void fileSearch();
     // File > Free Drive Space: the dialog, modally.
     void showFreeSpace();
     // File > Exit: the same as the main window's Exit button.
     void exitProgram();
+    // File > Preferences: the preferences dialog, modally.
+    void showPreferences();
 
     frmKorvo32& mainWindow() { return *main_; }
     FormSlot<frmKorvo32About>& about() { return about_; }
     FormSlot<frmFreeHDSpace>& freeSpace() { return freeSpace_; }
+    FormSlot<frmPreferences>& preferences() { return preferences_; }
     FileCommands& commands() { return *commands_; }
     FileInfoCommand& fileInfo() { return *fileInfo_; }
+    SearchCommand& search() { return *search_; }
 
 private:
     void declareMenus();
@@ -64,8 +72,10 @@ private:
     std::unique_ptr<frmKorvo32> main_;
     std::unique_ptr<FileCommands> commands_;
     std::unique_ptr<FileInfoCommand> fileInfo_;
+    std::unique_ptr<SearchCommand> search_;
     FormSlot<frmKorvo32About> about_;
     FormSlot<frmFreeHDSpace> freeSpace_;
+    FormSlot<frmPreferences> preferences_;
     // Last, so that every handler is cleared before what it calls goes.
     Bindings bindings_;
 };

@@ -4,7 +4,7 @@
 // pane, in the order of the selection list, which it first rebuilds from the
 // file list's marks as the file commands do.
 
-#include "tools/formslot.h"
+#include "platform/controls/formslot.h"
 #include "tools/frmfileinfo.h"
 
 namespace k32 {

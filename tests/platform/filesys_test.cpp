@@ -50,13 +50,31 @@ struct stat statOf(const std::string& host) {
 class FileSystemTest : public testing::Test {
 protected:
     FileSystemTest() : fs(tree.table()) {}
+    explicit FileSystemTest(std::chrono::nanoseconds indexSlack) : fs(tree.table(), indexSlack) {}
 
     // Writes user.DOSATTRIB; false when the temporary file system refuses user attributes.
     bool setDosAttrib(std::string_view dosPath, std::string_view value) {
         const std::string host = tree.hostPath(dosPath);
-        if (setxattr(host.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) == 0) return true;
-        EXPECT_EQ(errno, ENOTSUP) << host;
+        // Only root may write the attribute of a read-only file as it stands.
+        const mode_t mode = statOf(host).st_mode & 07777;
+        EXPECT_EQ(chmod(host.c_str(), mode | S_IWUSR), 0) << host;
+        const int rc = setxattr(host.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0);
+        const int err = errno;
+        EXPECT_EQ(chmod(host.c_str(), mode), 0) << host;
+        if (rc == 0) return true;
+        EXPECT_EQ(err, ENOTSUP) << host;
         return false;
+    }
+    // `count` empty files file0.txt, file1.txt ... in a new directory.
+    void makeFiles(std::string_view dosDir, int count) {
+        tree.mkdir(dosDir);
+        const std::string dir = tree.hostPath(dosDir);
+        for (int i = 0; i < count; ++i) {
+            const int fd =
+                open((dir + "/file" + std::to_string(i) + ".txt").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            close(fd);
+        }
     }
     std::string dosAttrib(std::string_view dosPath) {
         char buf[64];
@@ -117,6 +135,62 @@ TEST_F(FileSystemTest, ResolveErrors) {
     EXPECT_FALSE(fs.resolve(withNul));
     EXPECT_FALSE(fs.deleteFile(withNul));
     EXPECT_TRUE(tree.exists("C:\\file.txt"));
+}
+
+TEST_F(FileSystemTest, ResolveGivesTheDiskSpellingKindAndMode) {
+    tree.writeFile("C:\\Work\\notes.txt", "n");
+    tree.writeFile("C:\\Work\\tool", "#!/bin/sh\n");
+    tree.mkdir("C:\\Work\\Sub\\Deeper");
+    tree.writeFile("C:\\Work\\a.txt");
+    tree.writeFile("C:\\Work\\A.TXT");
+    ASSERT_EQ(chmod(tree.hostPath("C:\\Work\\notes.txt").c_str(), 0640), 0);
+    ASSERT_EQ(chmod(tree.hostPath("C:\\Work\\tool").c_str(), 0750), 0);
+    ASSERT_EQ(chmod(tree.hostPath("C:\\Work\\Sub").c_str(), 0751), 0);
+    ASSERT_EQ(symlink("tool", tree.hostPath("C:\\Work\\toollink").c_str()), 0);
+    ASSERT_EQ(symlink("Sub", tree.hostPath("C:\\Work\\sublink").c_str()), 0);
+    ASSERT_EQ(symlink("gone", tree.hostPath("C:\\Work\\dangling").c_str()), 0);
+    ASSERT_EQ(mkfifo(tree.hostPath("C:\\Work\\fifo").c_str(), 0600), 0);
+    // The drive-letter root "/" of a drive over the whole host.
+    DriveTable whole({Drive{'Z', "/", "", "Z:\\"}});
+    FileSystem host(whole);
+    const struct {
+        const FileSystem* fs;
+        const char* typed;
+        const char* dosPath;
+        bool exists;
+        EntryKind kind;
+        unsigned mode;
+        bool executable;
+    } cases[] = {
+        {&fs, "c:\\WORK\\NOTES.TXT", "C:\\Work\\notes.txt", true, EntryKind::File, 0640, false},
+        {&fs, "C:\\work\\sub\\DEEPER\\..\\.", "C:\\Work\\Sub", true, EntryKind::Directory, 0751, false},
+        {&fs, "C:\\WORK\\TOOL", "C:\\Work\\tool", true, EntryKind::File, 0750, true},
+        {&fs, "C:\\WORK\\TOOLLINK", "C:\\Work\\toollink", true, EntryKind::File, 0750, true},
+        {&fs, "C:\\Work\\sublink", "C:\\Work\\sublink", true, EntryKind::Directory, 0751, false},
+        {&fs, "C:\\WORK\\DANGLING", "C:\\Work\\dangling", true, EntryKind::None, 0, false},
+        {&fs, "C:\\WORK\\FIFO", "C:\\Work\\fifo", true, EntryKind::Other, 0600, false},
+        {&fs, "C:\\WORK\\New.Txt", "C:\\Work\\New.Txt", false, EntryKind::None, 0, false},
+        {&fs, "C:\\WORK\\A.txt", "C:\\Work\\A.txt", true, EntryKind::None, 0, false},  // twins: no entry in particular
+        {&fs, "c:\\", "C:\\", true, EntryKind::Directory, statOf(tree.host('C')).st_mode & 07777, false},
+        {&host, "z:\\TMP", "Z:\\tmp", true, EntryKind::Directory, statOf("/tmp").st_mode & 07777, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Result<Resolved> r = c.fs->resolve(c.typed, Detail::Entry);
+        ASSERT_TRUE(r) << r.error().reason;
+        EXPECT_EQ(r.value().dosPath, c.dosPath);
+        EXPECT_EQ(r.value().exists, c.exists);
+        EXPECT_EQ(r.value().kind, c.kind);
+        EXPECT_EQ(r.value().mode, c.mode);
+        const Resolved hostOnly = c.fs->resolve(c.typed).valueOr({});
+        EXPECT_EQ(hostOnly.host, r.value().host);
+        EXPECT_EQ(hostOnly.kind, EntryKind::None) << "the entry is looked at only when asked for";
+        EXPECT_EQ(c.fs->isExecutable(c.typed), c.executable);
+    }
+    // Only an existing entry that names one entry in particular is resolved as existing.
+    EXPECT_EQ(fs.resolveExisting("C:\\WORK\\NEW.TXT").error().code, ENOENT);
+    EXPECT_EQ(fs.resolveExisting("C:\\WORK\\A.txt").error().code, ENOTUNIQ);
+    EXPECT_EQ(fs.resolveExisting("c:\\work\\sub", Detail::Entry).valueOr({}).kind, EntryKind::Directory);
 }
 
 TEST_F(FileSystemTest, CaseTwinsExactWinsFoldedIsAmbiguous) {
@@ -189,22 +263,16 @@ TEST_F(FileSystemTest, OurOwnChangesAreSeenAtOnce) {
 }
 
 TEST_F(FileSystemTest, ManyFoldedLookupsInOneLargeDirectoryReadItOnce) {
-    constexpr int kFiles = 10000;
-    tree.mkdir("C:\\Big");
-    const std::string dir = tree.hostPath("C:\\Big");
-    for (int i = 0; i < kFiles; ++i) {
-        const std::string host = dir + "/file" + std::to_string(i) + ".txt";
-        const int fd = open(host.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        close(fd);
-    }
-    // Reading the directory for every look-up would take seconds here.
-    const auto start = std::chrono::steady_clock::now();
+    makeFiles("C:\\Big", 10000);
+    // Only an index older than the clock's slack is kept; the count must not
+    // depend on how fast the files above were made.
+    FileSystem trusting(tree.table(), std::chrono::nanoseconds(0));
     for (int i = 0; i < 2000; ++i) {
         const std::string upper = "FILE" + std::to_string(i * 5) + ".TXT";
-        ASSERT_EQ(fs.findName("C:\\BIG", upper).valueOr("?"), "file" + std::to_string(i * 5) + ".txt");
+        ASSERT_EQ(trusting.findName("C:\\BIG", upper).valueOr("?"), "file" + std::to_string(i * 5) + ".txt");
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    // The drive's root once, to find BIG as Big, and Big once for all the names.
+    EXPECT_EQ(trusting.indexReads(), 2u);
 }
 
 // The index follows our own changes instead of reading the directory again.
@@ -212,13 +280,9 @@ TEST_F(FileSystemTest, ManyFoldedLookupsInOneLargeDirectoryReadItOnce) {
 // come; these tests trust every index at once.
 class OwnChangesTest : public FileSystemTest {
 protected:
-    void SetUp() override { fsdetail::DirIndexCache::stampSlackNs = 0; }
-    void TearDown() override { fsdetail::DirIndexCache::stampSlackNs = saved_; }
+    OwnChangesTest() : FileSystemTest(std::chrono::nanoseconds(0)) {}
 
     std::string found(std::string_view dir, std::string_view name) { return fs.findName(dir, name).valueOr("?"); }
-
-private:
-    int64_t saved_ = fsdetail::DirIndexCache::stampSlackNs;
 };
 
 TEST_F(OwnChangesTest, FoldedLookupsAfterEachCommandSeeItsResult) {
@@ -227,6 +291,7 @@ TEST_F(OwnChangesTest, FoldedLookupsAfterEachCommandSeeItsResult) {
     tree.mkdir("C:\\E");
     ASSERT_EQ(found("C:\\D", "ALPHA.TXT"), "Alpha.txt");  // builds the indexes
     ASSERT_EQ(found("C:\\E", "ANY"), "");
+    const uint64_t built = fs.indexReads();
 
     ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\D\\gamma.txt"));
     EXPECT_EQ(found("C:\\D", "GAMMA.TXT"), "gamma.txt");
@@ -245,37 +310,44 @@ TEST_F(OwnChangesTest, FoldedLookupsAfterEachCommandSeeItsResult) {
     ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\E\\BETA.TXT", Replace::Allowed));
     EXPECT_EQ(found("C:\\E", "beta.txt"), "Beta.txt");
     EXPECT_EQ(tree.readFile("C:\\E\\Beta.txt"), "a");
+    // Moves by copy and delete, to a new name and over an existing one, and by rename over one.
+    ASSERT_TRUE(fs.moveFile("C:\\E\\BETA.TXT", "C:\\D\\Moved.txt", Replace::Never, MoveBy::Copy));
+    EXPECT_EQ(found("C:\\E", "BETA.TXT"), "");
+    EXPECT_EQ(found("C:\\D", "MOVED.TXT"), "Moved.txt");
+    ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\E\\Old.txt"));
+    ASSERT_TRUE(fs.moveFile("C:\\D\\MOVED.TXT", "C:\\E\\OLD.TXT", Replace::Allowed, MoveBy::Copy));
+    EXPECT_EQ(found("C:\\D", "MOVED.TXT"), "");
+    EXPECT_EQ(found("C:\\E", "old.txt"), "Old.txt");
+    ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\D\\New.txt"));
+    ASSERT_TRUE(fs.moveFile("C:\\D\\NEW.TXT", "C:\\E\\OLD.TXT", Replace::Allowed));
+    EXPECT_EQ(found("C:\\D", "NEW.TXT"), "");
+    EXPECT_EQ(found("C:\\E", "OLD.TXT"), "Old.txt");
 
     // Enough new names to outgrow the index's table, and a removed one between them.
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(fs.copyFile("C:\\D\\ALPHA.TXT", "C:\\D\\n" + std::to_string(i)));
     ASSERT_TRUE(fs.deleteFile("C:\\D\\N50"));
     for (int i = 0; i < 100; ++i) EXPECT_EQ(found("C:\\D", "N" + std::to_string(i)), i == 50 ? "" : "n" + std::to_string(i));
     EXPECT_EQ(found("C:\\D", "ALPHA.TXT"), "Alpha.txt");
+    EXPECT_EQ(fs.indexReads(), built) << "every command brought the indexes up to date itself";
 
     // A change from outside is still seen, through the directory's times.
     tree.writeFile("C:\\D\\Outside.txt");
     EXPECT_EQ(found("C:\\D", "OUTSIDE.TXT"), "Outside.txt");
+    EXPECT_EQ(fs.indexReads(), built + 1);
 }
 
 TEST_F(OwnChangesTest, ARunOfCommandsInALargeDirectoryDoesNotReadItEachTime) {
-    constexpr int kFiles = 10000;
-    tree.mkdir("C:\\Big");
-    const std::string dir = tree.hostPath("C:\\Big");
-    for (int i = 0; i < kFiles; ++i) {
-        const int fd = open((dir + "/file" + std::to_string(i) + ".txt").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        close(fd);
-    }
+    makeFiles("C:\\Big", 10000);
     ASSERT_EQ(found("C:\\BIG", "FILE0.TXT"), "file0.txt");
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t before = fs.indexReads();
     for (int i = 0; i < 1000; ++i) {
         const std::string n = std::to_string(i);
         // Upper-cased sources and new names both need the folded index.
         ASSERT_TRUE(fs.renameFile("C:\\BIG\\FILE" + n + ".TXT", "C:\\BIG\\Renamed" + n + ".txt"));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_EQ(found("C:\\BIG", "RENAMED999.TXT"), "Renamed999.txt");
     EXPECT_EQ(found("C:\\BIG", "FILE999.TXT"), "");
+    EXPECT_EQ(fs.indexReads(), before);
 }
 
 TEST_F(OwnChangesTest, ListingsOfAnIndexedDirectoryFollowOurChangesAndOutsideOnes) {
@@ -376,8 +448,11 @@ TEST_F(ListingTest, FilesOnlySortedWithoutRegardToCaseWithSizes) {
 }
 
 TEST_F(ListingTest, FiltersHideFilesCarryingAnAttributeWhoseFilterIsOff) {
+    // Only root may write the attribute of a file without write permission.
+    tree.setReadOnly("C:\\L\\ro.txt", false);
     const bool xattrs = setDosAttrib("C:\\L\\Notes.TXT", "0x2") && setDosAttrib("C:\\L\\beta.Txt", "0x4") &&
                         setDosAttrib("C:\\L\\ro.txt", "0x6") && setDosAttrib("C:\\L\\plain.txt", "0x20");
+    tree.setReadOnly("C:\\L\\ro.txt", true);
     SKIP_WITHOUT_XATTRS(xattrs);
     // ro.txt is read-only, hidden and system: it needs all three filters.
     const struct {
@@ -498,6 +573,14 @@ TEST_F(FileSystemTest, SetAttrWritesPermissionsAndAttribute) {
     EXPECT_EQ(fs.getAttr("C:\\F.TXT").valueOr(-1), AttrArchive);
     EXPECT_EQ(statOf(host).st_mode & 0200, 0200u);
 
+    // A file that stays read-only still takes another attribute, and keeps its mode.
+    ASSERT_EQ(chmod(host.c_str(), 0440), 0);
+    ASSERT_TRUE(fs.setAttr("C:\\F.TXT", AttrReadOnly | AttrHidden)) << "needs write permission for the attribute";
+    EXPECT_EQ(dosAttrib("C:\\f.txt"), "0x2");
+    EXPECT_EQ(statOf(host).st_mode & 0777, 0440u);
+    ASSERT_TRUE(fs.setAttr("C:\\F.TXT", AttrHidden));
+    EXPECT_EQ(statOf(host).st_mode & 0777, 0640u);
+
     // A dot name is hidden by its name; clearing that is refused.
     tree.writeFile("C:\\.profile");
     EXPECT_TRUE(fs.setAttr("C:\\.profile", AttrHidden | AttrSystem));
@@ -506,6 +589,36 @@ TEST_F(FileSystemTest, SetAttrWritesPermissionsAndAttribute) {
     ASSERT_FALSE(cleared);
     EXPECT_NE(cleared.error().reason.find("dot"), std::string::npos) << cleared.error().reason;
     EXPECT_EQ(fs.getAttr("C:\\.profile").valueOr(-1), AttrHidden | AttrSystem);
+}
+
+// The owner of a read-only file may change its other attributes; writing
+// them needs write permission, which only root has without asking. The file
+// keeps its exact mode whenever it stays read-only.
+TEST_F(FileSystemTest, AttributesOfAReadOnlyFileChangeWhileItStaysReadOnly) {
+    tree.writeFile("C:\\ro.txt");
+    const std::string host = tree.hostPath("C:\\ro.txt");
+    ASSERT_EQ(chmod(host.c_str(), 0440), 0);
+    const struct {
+        int attrs;
+        const char* stored;
+        mode_t mode;
+    } steps[] = {
+        {AttrReadOnly | AttrHidden, "0x2", 0440},
+        {AttrReadOnly | AttrHidden | AttrSystem, "0x6", 0440},
+        {AttrReadOnly | AttrSystem | AttrArchive, "0x24", 0440},
+        {AttrReadOnly, "<none>", 0440},
+        {AttrReadOnly | AttrHidden, "0x2", 0440},
+        {AttrHidden, "0x2", 0640},  // only read-only goes: the owner may write again
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.attrs);
+        Status s = fs.setAttr("C:\\RO.TXT", step.attrs);
+        if (!s && s.error().code == ENOTSUP) GTEST_SKIP() << "no user extended attributes here";
+        ASSERT_TRUE(s) << s.error().reason;
+        EXPECT_EQ(dosAttrib("C:\\ro.txt"), step.stored);
+        EXPECT_EQ(statOf(host).st_mode & 07777, step.mode);
+        EXPECT_EQ(fs.getAttr("C:\\RO.TXT").valueOr(-1), step.attrs);
+    }
 }
 
 TEST_F(FileSystemTest, WithoutExtendedAttributesOnlyNamesAndPermissionsCount) {
@@ -588,6 +701,61 @@ TEST_F(FileSystemTest, CopyOntoItselfIsRefused) {
     }
     EXPECT_EQ(tree.readFile("C:\\self.txt"), "keep me");
     EXPECT_EQ(hostNames(tree.host('C')), std::vector<std::string>{"self.txt"});
+}
+
+TEST_F(FileSystemTest, CopyAndMoveRefuseAnExistingTargetAsTheReplaceQuerySays) {
+    tree.writeFile("C:\\src.txt", "new");
+    tree.mkdir("D:\\free");
+    tree.writeFile("D:\\plain\\SRC.TXT", "old");
+    tree.writeFile("D:\\ro\\Src.Txt", "old");
+    tree.setReadOnly("D:\\ro\\Src.Txt", true);
+    tree.mkdir("D:\\dir\\src.txt");
+    tree.writeFile("D:\\twins\\SRC.TXT", "one");
+    tree.writeFile("D:\\twins\\Src.txt", "two");
+    tree.mkdir("D:\\hard");
+    ASSERT_EQ(link(tree.hostPath("C:\\src.txt").c_str(), tree.hostPath("D:\\hard\\SRC.TXT").c_str()), 0);
+    const struct {
+        const char* dst;
+        int never;     // what copy and move say under Replace::Never
+        int allowed;   // ... under Replace::Allowed, and what the query says (0: may go ahead)
+        const char* reason;
+    } cases[] = {
+        {"D:\\free\\src.txt", 0, 0, ""},
+        {"D:\\plain\\src.txt", EEXIST, 0, ""},
+        {"D:\\ro\\src.txt", EEXIST, EACCES, ""},
+        {"D:\\dir\\src.txt", EEXIST, EISDIR, ""},
+        {"D:\\twins\\src.txt", EEXIST, ENOTUNIQ, "ambiguous"},
+        {"D:\\hard\\src.txt", EINVAL, EINVAL, "same file"},
+        {"C:\\src.txt", EINVAL, EINVAL, "same file"},
+        {"D:\\", EISDIR, EISDIR, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dst);
+        const Status asked = fs.replaceable("C:\\SRC.TXT", c.dst);
+        EXPECT_EQ(asked ? 0 : asked.error().code, c.allowed) << (asked ? "" : asked.error().reason);
+        if (!asked) {
+            EXPECT_NE(asked.error().reason.find(c.reason), std::string::npos) << asked.error().reason;
+        }
+        for (Replace replace : {Replace::Never, Replace::Allowed}) {
+            const int want = replace == Replace::Never ? c.never : c.allowed;
+            if (want == 0) continue;  // would go ahead
+            SCOPED_TRACE(replace == Replace::Never ? "never" : "allowed");
+            const Status copied = fs.copyFile("C:\\SRC.TXT", c.dst, replace);
+            const Status moved = fs.moveFile("C:\\SRC.TXT", c.dst, replace);
+            EXPECT_EQ(copied ? 0 : copied.error().code, want);
+            EXPECT_EQ(moved ? 0 : moved.error().code, want);
+        }
+    }
+    EXPECT_EQ(tree.readFile("C:\\src.txt"), "new");
+    EXPECT_EQ(tree.readFile("D:\\plain\\SRC.TXT"), "old");
+    EXPECT_EQ(tree.readFile("D:\\ro\\Src.Txt"), "old");
+    EXPECT_EQ(tree.readFile("D:\\twins\\SRC.TXT"), "one");
+    EXPECT_EQ(tree.readFile("D:\\twins\\Src.txt"), "two");
+    EXPECT_TRUE(hostNames(tree.hostPath("D:\\free")).empty());
+
+    EXPECT_EQ(fs.replaceable("C:\\NONE.TXT", "D:\\plain\\src.txt").error().code, ENOENT);
+    tree.mkdir("C:\\folder");
+    EXPECT_EQ(fs.replaceable("C:\\FOLDER", "D:\\plain\\src.txt").error().code, EISDIR);
 }
 
 TEST_F(FileSystemTest, FailedCopyLeavesNoPartialTarget) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,19 +21,14 @@ TEST(ScriptedUi, BoxesAreAnsweredFromTheQueueInOrder) {
     ui.expectMsgBox("Copy A.TXT\rto C:\\\rAre you sure?", MbOkCancel | MbQuestion, "Copy", IdCancel);
     ui.expectInputBox("New name:", "Rename", "B.TXT");
     ui.expectMsgBox("Done", MbOkOnly, "Copy");
-    ui.expectFileOpen({"*.MID; *.RMI", "Select MIDI file", "MID", "MIDI files|*.MID;*.RMI"}, "C:\\MUSIC\\A.MID");
-    ui.expectFileOpen({"*.MID", "Again", "MID", ""}, std::nullopt);
     EXPECT_FALSE(ui.idle());
 
     EXPECT_EQ(ui.msgBox("Copy A.TXT\rto C:\\\rAre you sure?", MbOkCancel | MbQuestion, "Copy"), IdCancel);
     EXPECT_EQ(ui.inputBox("New name:", "Rename", "A.TXT"), "B.TXT");
     EXPECT_EQ(ui.msgBox("Done", MbOkOnly, "Copy"), IdOk);
-    EXPECT_EQ(ui.fileOpenBox({"*.MID; *.RMI", "Select MIDI file", "MID", "MIDI files|*.MID;*.RMI"}),
-              std::optional<std::string>("C:\\MUSIC\\A.MID"));
-    EXPECT_EQ(ui.fileOpenBox({"*.MID", "Again", "MID", ""}), std::nullopt);
     EXPECT_TRUE(ui.idle());
     EXPECT_EQ(ui.log(), (Log{"msgbox:Copy:Copy A.TXT\rto C:\\\rAre you sure?", "inputbox:Rename:New name:",
-                             "msgbox:Copy:Done", "fileopen:Select MIDI file", "fileopen:Again"}));
+                             "msgbox:Copy:Done"}));
 }
 
 TEST(ScriptedUi, EmptyTitleMeansTheProgramsTitle) {
@@ -90,8 +84,6 @@ TEST(ScriptedUi, AMismatchedBoxFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(ui.inputBox("New name", "Rename", ""), "input box prompt");
     ui.expectInputBox("New name:", "Rename", "B.TXT");
     EXPECT_NONFATAL_FAILURE(ui.inputBox("New name:", "", ""), "input box title");
-    ui.expectFileOpen({"*.MID", "Select MIDI file", "MID", "MIDI|*.MID"}, "C:\\A.MID");
-    EXPECT_NONFATAL_FAILURE(ui.fileOpenBox({"*.MID", "Select MIDI file", "RMI", "MIDI|*.MID"}), "RMI");
 }
 
 TEST(ScriptedUi, AnUnexpectedBoxFailsTheTest) {
@@ -107,12 +99,6 @@ TEST(ScriptedUi, AnUnexpectedBoxFailsTheTest) {
         std::string answer = "untouched";
         EXPECT_NONFATAL_FAILURE(answer = ui.inputBox("Name?", "", "default"), "unexpected input box");
         EXPECT_EQ(answer, "");
-    }
-    {
-        ScriptedUi ui;
-        std::optional<std::string> answer = "untouched";
-        EXPECT_NONFATAL_FAILURE(answer = ui.fileOpenBox({"*.*", "Open", "", ""}), "unexpected file-open box");
-        EXPECT_EQ(answer, std::nullopt);
     }
     {
         // A box of another kind than the one expected next is unexpected too,
@@ -175,6 +161,44 @@ TEST(ScriptedUi, ModalScriptRunsWhileTheFormIsShown) {
     EXPECT_FALSE(form.visible());
     EXPECT_EQ(ui.log(), (Log{"load:frmPrefs", "showmodal:frmPrefs", "hide:frmPrefs", "showmodal:frmPrefs",
                              "hide:frmPrefs"}));
+}
+
+// A dialog opened several times in one handler (a browse repeated after a
+// refused file) gets one script per showing, and each must come.
+TEST(ScriptedUi, ExpectedModalScriptsRunOncePerShowingInOrderBeforeTheStandingOne) {
+    ScriptedUi ui;
+    TestForm open("frmOpen");
+    Log seen;
+    ui.expectModal("frmOpen", [&](Form& f) {
+        seen.push_back("first");
+        ui.hide(f);
+    });
+    ui.expectModal("frmOpen", [&](Form& f) {
+        seen.push_back("second");
+        ui.hide(f);
+    });
+    ui.onModal("frmOpen", [&](Form& f) {
+        seen.push_back("standing");
+        ui.hide(f);
+    });
+    EXPECT_FALSE(ui.idle());
+    ui.showModal(open);
+    ui.showModal(open);
+    EXPECT_TRUE(ui.idle());
+    ui.showModal(open);
+    EXPECT_EQ(seen, (Log{"first", "second", "standing"}));
+
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedUi left;
+            left.expectModal("frmOpen", [](Form&) {});
+        },
+        "expected modal showing of frmOpen never came");
+    ScriptedUi none;
+    none.expectModal("frmOther", [&](Form& f) { none.hide(f); });
+    EXPECT_NONFATAL_FAILURE(none.showModal(open), "form frmOpen shown modally without a script");
+    TestForm other("frmOther");
+    none.showModal(other);
 }
 
 TEST(ScriptedUi, ModalScriptMayUnloadTheForm) {

@@ -12,7 +12,7 @@ namespace k32::test {
 
 struct QtPlatform {
     // The application must exist before the Qt window services do.
-    explicit QtPlatform(const DriveTable& table) : fs((qtApp(), table)), ui(fs), launcher(fs) {}
+    explicit QtPlatform(const DriveTable& table) : fs((qtApp(), table)), launcher(fs) {}
 
     FileSystem fs;
     QtUi ui;

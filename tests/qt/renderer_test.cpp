@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -169,6 +170,7 @@ public:
     std::vector<std::string> log;
     std::function<void()> onActivate;
     std::function<void()> onUnload;
+    bool keepOnClose = false;
     int loads = 0, activations = 0;
 
     DriveList Drive1;
@@ -206,6 +208,7 @@ protected:
         ++activations;
         if (onActivate) onActivate();
     }
+    bool Form_QueryUnload() override { return !keepOnClose; }
     void Form_Unload() override {
         log.push_back("Form_Unload");
         if (onUnload) onUnload();
@@ -249,7 +252,7 @@ protected:
             tree.writeFile(std::string("C:\\WORK\\") + f, "x");
         tree.mkdir("C:\\WORK\\SUB1");
         tree.mkdir("C:\\WORK\\SUB2");
-        ui = std::make_unique<QtUi>(fs);
+        ui = std::make_unique<QtUi>();
         form = std::make_unique<TestForm>(fs);
         EXPECT_TRUE(form->Dir1.setPath("C:\\WORK").ok());
         EXPECT_TRUE(form->File1.setPath("C:\\WORK").ok());
@@ -494,6 +497,75 @@ TEST_F(RendererTest, AClickOnTheRowAlreadyHighlightedStillReachesTheModel) {
     EXPECT_EQ(form->Dir1.path(), "C:\\WORK");
 }
 
+TEST_F(RendererTest, ListBoxBulkAppendsReachTheViewAsOneInsertionUpToTheCapacity) {
+    showActive();
+    auto* lst = widget<QListView>("lstNames");
+    int insertions = 0;
+    QObject::connect(lst->model(), &QAbstractItemModel::rowsInserted, lst, [&] { ++insertions; });
+    std::vector<std::string> rows;
+    for (int i = 0; i < 1000; ++i) rows.push_back("row " + std::to_string(i));
+    EXPECT_EQ(form->lstNames.addItems(rows), 1000u);
+    EXPECT_EQ(insertions, 1);
+    ASSERT_EQ(lst->model()->rowCount(), 1002);
+    EXPECT_EQ(lst->model()->index(1001, 0).data().toString(), "row 999");
+
+    form->lstNames.setCapacity(1005);
+    EXPECT_EQ(form->lstNames.addItems({"a", "b", "c", "d"}), 3u);
+    EXPECT_FALSE(form->lstNames.addItem("e"));
+    EXPECT_EQ(form->lstNames.listCount(), 1005);
+    EXPECT_EQ(lst->model()->rowCount(), 1005);
+}
+
+TEST_F(RendererTest, AHandlerThatYieldsShowsItsChangesAtASteadyPaceAndAllOfThemAtItsEnd) {
+    showActive();
+    auto* lst = widget<QListView>("lstNames");
+    auto* info = widget<QLabel>("LblInfo");
+    int insertions = 0;
+    QObject::connect(lst->model(), &QAbstractItemModel::rowsInserted, lst, [&] { ++insertions; });
+    bool caughtUpWhileRunning = false;
+    qint64 ms = 0;
+    form->cmdOK.onClick = [&] {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 3000; ++i) {
+            form->lstNames.addItem("row " + std::to_string(i));
+            form->LblInfo.setCaption(std::to_string(i));
+            ui->doEvents();
+        }
+        // Yielding on, the widgets catch up within a pace while the handler still runs.
+        while ((lst->model()->rowCount() != form->lstNames.listCount() || info->text() != "2999") &&
+               t.elapsed() < 5000)
+            ui->doEvents();
+        caughtUpWhileRunning = t.elapsed() < 5000;
+        form->LblInfo.setCaption("done");
+        form->lstNames.addItem("last");
+        ms = t.elapsed();
+    };
+    QTest::mouseClick(widget("cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(caughtUpWhileRunning);
+    // Whatever the handler changed after its last yield is shown once it returns.
+    EXPECT_EQ(info->text(), "done");
+    ASSERT_EQ(lst->model()->rowCount(), 3003);
+    EXPECT_EQ(lst->model()->index(3002, 0).data().toString(), "last");
+    // The row added before the first yield, one batch a pace (give or take a
+    // timer's tick), and the rows added after the last yield.
+    EXPECT_LE(insertions, ms / QtUi::kPaceMs + 3) << "rows reach the view in batches, not one by one";
+    // Outside such a handler every change shows at once, as before.
+    form->LblInfo.setCaption("now");
+    EXPECT_EQ(info->text(), "now");
+}
+
+TEST_F(RendererTest, EnterOnTheOpenDirectoryIsTheDefaultButtons) {
+    showActive();
+    auto* dir = widget<QListView>("Dir1");
+    dir->setFocus();
+    ASSERT_EQ(form->Dir1.listIndex(), -1);
+    QTest::keyClick(dir, Qt::Key_Return);
+    EXPECT_EQ(form->Dir1.path(), "C:\\WORK");
+    Log log = takeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "cmdOK_Click"), log.end());
+}
+
 TEST_F(RendererTest, DirListShowsTheChainIndentedThenTheSubdirectories) {
     showActive();
     auto* dir = widget<QListView>("Dir1");
@@ -624,6 +696,61 @@ TEST_F(RendererTest, ListRowsShowControlCharactersAsPictures) {
     EXPECT_TRUE(kept);
 }
 
+// What the dialogs need of the lists, the combo box, labels and option buttons.
+TEST_F(RendererTest, ListMouseNotificationsSingleSelectionDropDownListsBuddiesAndRadioRoles) {
+    form->lstNames.onMouseDown = [this] { form->log.push_back("down " + std::to_string(form->lstNames.listIndex())); };
+    form->lstNames.onMouseUp = [this] { form->log.push_back("up " + std::to_string(form->lstNames.listIndex())); };
+    form->File1.onClick = [this] { form->log.push_back("File1_Click " + std::to_string(form->File1.listIndex())); };
+    form->File1.setMultiSelect(false);
+    form->LblInfo.setBuddy(form->TxtName);
+    form->TxtName.setAccessibleName("Name of the file");
+    showActive();
+
+    // A list box tells of the press before the highlight moves, of the release after.
+    auto* lst = widget<QListView>("lstNames");
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rowCentre(lst, 1));
+    EXPECT_EQ(takeLog(), (Log{"down -1", "lstNames_Click", "up 1"}));
+
+    // One file at a time, and a new current entry is a click, from the keys too.
+    auto* files = widget<QListView>("File1");
+    EXPECT_EQ(files->selectionMode(), QAbstractItemView::SingleSelection);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(files, 2));
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Down);
+    EXPECT_EQ(form->File1.selectedCount(), 1);
+    EXPECT_TRUE(form->File1.selected(3));
+    Log log = takeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "File1_Click 2"), 1);
+    EXPECT_EQ(log.back(), "File1_Click 3");
+
+    // A drop-down list takes no typing; made editable again, typing reaches the model.
+    auto* cmb = widget<QComboBox>("cmbPattern");
+    form->cmbPattern.setDropdownList(true);
+    EXPECT_FALSE(cmb->isEditable());
+    form->cmbPattern.setListIndex(2);
+    EXPECT_EQ(cmb->currentText(), "*.DOC");
+    form->cmbPattern.setDropdownList(false);
+    ASSERT_TRUE(cmb->isEditable());
+    cmb->lineEdit()->selectAll();
+    QTest::keyClicks(cmb->lineEdit(), "*.Z");
+    EXPECT_EQ(form->cmbPattern.text(), "*.Z");
+
+    EXPECT_EQ(widget<QLabel>("LblInfo")->buddy(), widget("TxtName"));
+    EXPECT_EQ(widget("TxtName")->accessibleName(), "Name of the file");
+
+    // Option buttons are radio buttons to a screen reader, and still follow
+    // their model alone: cleared from code, none of the group is left on.
+    QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(widget("OptSide_0"));
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(radio->role(), QAccessible::RadioButton);
+    form->OptSide[0].setValue(true);
+    EXPECT_TRUE(widget<QRadioButton>("OptSide_0")->isChecked());
+    EXPECT_TRUE(radio->state().checked);
+    form->OptSide[0].setValue(false);
+    EXPECT_FALSE(widget<QRadioButton>("OptSide_0")->isChecked());
+    EXPECT_FALSE(widget<QRadioButton>("OptSide_1")->isChecked());
+}
+
 TEST_F(RendererTest, FileListModelChangesReachTheView) {
     showActive();
     auto* files = widget<QListView>("File1");
@@ -672,6 +799,19 @@ TEST_F(RendererTest, ModelChangesReachTheWidgets) {
     EXPECT_EQ(form->SSTab.currentTab(), 2);
     EXPECT_EQ(takeLog(), (Log{"SSTab_Click 1", "SSTab_Click 2"}));
 
+    // Colours: the window's surface and text, a label's own surface.
+    form->setColours(0xC0C0C0, 0x800000);
+    EXPECT_EQ(window()->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_EQ(widget("LblInfo")->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    form->LblInfo.setBackColor(0x00FF00);
+    EXPECT_EQ(widget("LblInfo")->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(widget("LblInfo")->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    // A name for screen readers, and the front of the stack.
+    form->lstNames.setAccessibleName("Names");
+    EXPECT_EQ(widget("lstNames")->accessibleName(), "Names");
+    form->SSPLogo.bringToFront();
+    EXPECT_EQ(widget("SSPLogo")->parentWidget()->children().last(), widget("SSPLogo"));
+
     form->setCaption("New title");
     EXPECT_EQ(window()->windowTitle(), "New title");
     form->move(1500, 750);
@@ -715,6 +855,27 @@ TEST_F(RendererTest, MenusChooseByIndexAndOnlyLiveShortcutsWork) {
     EXPECT_EQ(takeLog(), Log{"mnuTestItem_Click 1"});
 }
 
+// Activation runs at each showing; a form that asks for it also when its
+// window becomes the active one again, coming from another form's window.
+TEST_F(RendererTest, ActivationRunsWhenShownAndOnReturnOnlyForAFormThatAsksForIt) {
+    showActive();
+    ASSERT_EQ(form->activations, 1);
+    Form other("frmOther", "Other", 3000, 2000);
+    auto backFromOther = [&] {
+        ui->show(other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ui->window(other)));
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QCoreApplication::processEvents();
+    };
+    backFromOther();
+    EXPECT_EQ(form->activations, 1) << "a dialog's activation fills it in only when it is shown";
+    form->setActivation(Activation::WhenActive);
+    backFromOther();
+    EXPECT_EQ(form->activations, 2);
+    ui->unload(other);
+}
+
 TEST_F(RendererTest, LifecycleLoadShowHideUnloadAndClose) {
     ui->load(*form);
     ui->load(*form);
@@ -746,6 +907,16 @@ TEST_F(RendererTest, LifecycleLoadShowHideUnloadAndClose) {
     EXPECT_EQ(window(), nullptr);
     EXPECT_TRUE(form->unloaded());
     EXPECT_EQ(takeLog(), Log{"Form_Unload"});
+}
+
+TEST_F(RendererTest, AFormMayKeepItselfWhenItsWindowIsClosed) {
+    form->keepOnClose = true;
+    showActive();
+    window()->close();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(form->unloaded());
+    EXPECT_EQ(takeLog(), Log{});
 }
 
 TEST_F(RendererTest, UnloadFromItsOwnHandlerAndDestroyingAShownForm) {
@@ -910,16 +1081,6 @@ TEST_F(RendererTest, MessageAndInputBoxesAnswerAsTheUserLeavesThem) {
     EXPECT_EQ(ui->inputBox("New name:", "Rename", "OLD.TXT"), "NEW.TXT");
     whenModal([](QWidget* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
     EXPECT_EQ(ui->inputBox("New name:", "Rename", "OLD.TXT"), "");
-}
-
-TEST(FileOpenFilter, DescriptionsAndPatternsBecomeQtFilters) {
-    test::qtApp();
-    EXPECT_EQ(qt::fileFilters("Midi Files|*.MID;*.RMI|All Files|*.*"),
-              (QStringList{"Midi Files (*.MID *.RMI)", "All Files (*.*)"}));
-    EXPECT_EQ(qt::fileFilters("Programs|*.exe; *.com ;*.bat"), QStringList{"Programs (*.exe *.com *.bat)"});
-    EXPECT_EQ(qt::fileFilters("Lonely description"), QStringList{"Lonely description (*)"});
-    EXPECT_TRUE(qt::fileFilters("").isEmpty());
-    EXPECT_EQ(qt::patternList("*.MID; *.RMI"), "*.MID *.RMI");
 }
 
 TEST_F(RendererTest, ScreenSizeIsInTwips) {

@@ -5,23 +5,29 @@
 // person to look at.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -32,6 +38,7 @@
 #include "platform/qt/qtui.h"
 #include "prefs/prefs.h"
 #include "prefs/settingsfile.h"
+#include "prefsdlg/frmpreferences.h"
 #include "qt/qtapp.h"
 #include "qt/qtplatform.h"
 #include "support/drivetree.h"
@@ -41,6 +48,8 @@
 #include "tools/frmfileinfo.h"
 #include "tools/frmfreehdspace.h"
 #include "tools/frmkorvo32about.h"
+#include "tools/frmkorvo32search.h"
+#include "tools/searchcommand.h"
 
 namespace k32::test {
 namespace {
@@ -97,6 +106,38 @@ void expectNothingClipped(QWidget* top) {
     }
 }
 
+// What a screen reader is told of a control: its role, its name and, for a
+// box, whether it is ticked; and whether it can be used.
+struct Accessible {
+    const char* object;
+    QAccessible::Role role;
+    const char* name;
+    bool checked = false;
+    bool enabled = true;
+};
+
+void expectAccessible(QWidget* top, std::initializer_list<Accessible> controls) {
+    for (const Accessible& a : controls) {
+        SCOPED_TRACE(a.object);
+        auto* w = top->findChild<QWidget*>(a.object);
+        ASSERT_NE(w, nullptr);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), a.role);
+        if (a.role == QAccessible::ComboBox) {
+            // A combo box reads out its entry and is named by the label that labels it.
+            QStringList labels;
+            for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+                labels << label->text(QAccessible::Name);
+            EXPECT_EQ(labels, QStringList{a.name});
+        } else {
+            EXPECT_EQ(iface->text(QAccessible::Name), a.name);
+        }
+        EXPECT_EQ(bool(iface->state().checked), a.checked);
+        EXPECT_EQ(!iface->state().disabled, a.enabled);
+    }
+}
+
 class ToolsWindows : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -136,15 +177,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
     }
 
-    // Runs `action` on the modal window once it is up; polled, never slept for.
-    void whenModal(std::function<void(QWidget*)> action) {
+    // Runs `action` on the modal window once it is up (the one of that
+    // object name, when one is given); polled, never slept for.
+    void whenModal(std::function<void(QWidget*)> action, QString name = {}) {
         auto* timer = new QTimer(timers);
         auto started = std::make_shared<QElapsedTimer>();
         started->start();
         timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, started, action] {
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, started, action, name] {
             QWidget* w = QApplication::activeModalWidget();
-            if (w && w->isVisible()) {
+            if (w && w->isVisible() && (name.isEmpty() || w->objectName() == name)) {
                 timer->stop();
                 timer->deleteLater();
                 action(w);
@@ -315,6 +357,148 @@ TEST_F(ToolsWindows, FreeDriveSpaceDialogFromTheFileMenu) {
     EXPECT_FALSE(app->freeSpace().current()->visible());
 }
 
+// ---- the search dialog ----
+
+class SearchWindow : public ToolsWindows {
+protected:
+    frmKorvo32Search& dlg() { return app->search().dialog().get(); }
+    // File > File Search from the menu bar; `inside` runs once the dialog is up.
+    void openSearch(std::function<void(QWidget*)> inside) {
+        bool seen = false;
+        whenModal([&, inside](QWidget* w) {
+            seen = true;
+            EXPECT_EQ(w->windowTitle(), "File Search");
+            inside(w);
+        });
+        window(main())->findChild<QAction*>("mnuFileItem_1")->trigger();
+        EXPECT_TRUE(seen);
+    }
+    // Types the criteria as a user would, over the whole old text.
+    static void typeCriteria(QWidget* w, const QString& text) {
+        auto* criteria = w->findChild<QLineEdit*>("txtSearchSpec");
+        ASSERT_NE(criteria, nullptr);
+        criteria->setFocus();
+        criteria->selectAll();
+        QTest::keyClicks(criteria, text);
+    }
+    static QPoint rowCentre(QListView* v, int row) { return v->visualRect(v->model()->index(row, 0)).center(); }
+};
+
+TEST_F(SearchWindow, CriteriaPanelWithStandardWidgetsThatScreenReadersCanName) {
+    startAndDismissSplash();
+    openSearch([&](QWidget* w) {
+        EXPECT_EQ(w->size(), ui->scale().rect({0, 0, 5415, 3015}).size());
+        EXPECT_EQ(w->palette().color(QPalette::Window), QColor(192, 192, 192));
+        EXPECT_EQ(w->findChild<QLabel*>("lblCriteria")->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        EXPECT_NE(w->findChild<QLineEdit*>("txtSearchSpec"), nullptr);
+        for (const char* list : {"dirList", "filList", "lstFoundFiles"})
+            EXPECT_NE(w->findChild<QListView*>(list), nullptr) << list;
+        EXPECT_TRUE(w->findChild<QWidget*>("Picture1")->isVisible());
+        EXPECT_FALSE(w->findChild<QWidget*>("Picture2")->isVisible());
+        EXPECT_FALSE(w->findChild<QWidget*>("cmdFetch")->isVisible());
+        // Every control a screen reader can reach has a role and a name.
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!dlg().findControl(c->objectName().toStdString()) || !c->isVisibleTo(w)) continue;
+            if (c->objectName().startsWith("LineAsk")) continue;  // drawing only
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
+            ASSERT_NE(a, nullptr) << c->objectName().toStdString();
+            EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << c->objectName().toStdString();
+        }
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w->findChild<QLineEdit*>("txtSearchSpec"))->text(QAccessible::Name),
+                  "Search criteria");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w->findChild<QWidget*>("lstFoundFiles"))->role(),
+                  QAccessible::List);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w->findChild<QWidget*>("cmdSearch"))->text(QAccessible::Name),
+                  "Search");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w->findChild<QWidget*>("lblCriteria"))->text(QAccessible::Name),
+                  "Search Criteria:");
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(w);
+        EXPECT_EQ(top->role(), QAccessible::Dialog);
+        EXPECT_EQ(top->text(QAccessible::Name), "File Search");
+        ASSERT_TRUE(dlg().dirList.setPath("C:\\WORK"));
+        EXPECT_EQ(w->findChild<QListView*>("filList")->model()->rowCount(), 2);
+        expectNothingClipped(w);
+        save(w->grab().toImage(), "search-criteria.png");
+        QTest::mouseClick(w->findChild<QWidget*>("cmdExit"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(dlg().visible());
+}
+
+TEST_F(SearchWindow, ResultsGrowWhileTheWalkRunsAndCancelStopsIt) {
+    for (int i = 0; i < 60; ++i) {
+        const std::string dir = "C:\\WORK\\TREE\\DIR" + std::to_string(100 + i);
+        tree.writeFile(dir + "\\found" + std::to_string(i) + ".txt", "x");
+        tree.writeFile(dir + "\\other.dat", "x");
+    }
+    startAndDismissSplash();
+    openSearch([&](QWidget* w) {
+        typeCriteria(w, "*.txt");
+        ASSERT_TRUE(dlg().dirList.setPath("C:\\WORK\\TREE"));
+        auto* found = w->findChild<QListView*>("lstFoundFiles");
+        // At a yield of the walk, once results are in: they reach the window
+        // while the walk still runs, then Cancel.
+        int shownRows = 0;
+        QString count, exitText;
+        auto* atYield = new QTimer(timers);
+        atYield->setInterval(0);
+        QObject::connect(atYield, &QTimer::timeout, atYield, [&, atYield] {
+            if (!dlg().walking() || dlg().lstFoundFiles.listCount() < 3) return;
+            atYield->stop();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return found->model()->rowCount() > 0; }));
+            shownRows = found->model()->rowCount();
+            count = w->findChild<QLabel*>("lblCount")->text();
+            exitText = w->findChild<QAbstractButton*>("cmdExit")->text();
+            EXPECT_TRUE(w->findChild<QWidget*>("cmdFetch")->isVisible());
+            EXPECT_FALSE(w->findChild<QWidget*>("Picture1")->isVisible());
+            save(w->grab().toImage(), "search-walking.png");
+            QTest::mouseClick(w->findChild<QWidget*>("cmdExit"), Qt::LeftButton);
+        });
+        atYield->start();
+        QTest::mouseClick(w->findChild<QWidget*>("cmdSearch"), Qt::LeftButton);
+        EXPECT_GT(shownRows, 0);
+        EXPECT_EQ(count, " " + QString::number(shownRows));
+        EXPECT_EQ(exitText, "&Cancel");
+        // Cancelled: the results so far, and the buttons of the results.
+        EXPECT_LT(dlg().lstFoundFiles.listCount(), 60);
+        EXPECT_EQ(found->model()->rowCount(), dlg().lstFoundFiles.listCount());
+        EXPECT_EQ(w->findChild<QAbstractButton*>("cmdSearch")->text(), "&Reset");
+        EXPECT_EQ(w->findChild<QAbstractButton*>("cmdExit")->text(), "&Close");
+        expectNothingClipped(w);
+        QTest::mouseClick(w->findChild<QWidget*>("cmdExit"), Qt::LeftButton);
+    });
+}
+
+TEST_F(SearchWindow, TheQuestionPanelSendsTheFileToTheLeftPane) {
+    startAndDismissSplash();
+    ASSERT_TRUE(main().Dir1.setPath("D:\\BAK"));
+    openSearch([&](QWidget* w) {
+        typeCriteria(w, "*.TXT");
+        ASSERT_TRUE(dlg().dirList.setPath("C:\\WORK"));
+        QTest::mouseClick(w->findChild<QWidget*>("cmdSearch"), Qt::LeftButton);
+        auto* found = w->findChild<QListView*>("lstFoundFiles");
+        ASSERT_EQ(found->model()->rowCount(), 2);
+        EXPECT_EQ(found->model()->index(1, 0).data().toString(), "C:\\WORK\\REPORT.TXT");
+        QTest::mouseClick(found->viewport(), Qt::LeftButton, {}, rowCentre(found, 1));
+        QTest::mouseDClick(found->viewport(), Qt::LeftButton, {}, rowCentre(found, 1));
+        QWidget* ask = w->findChild<QWidget*>("PicAsk");
+        ASSERT_TRUE(ask->isVisible());
+        EXPECT_EQ(ask->parentWidget()->children().last(), ask) << "the question is in front";
+        EXPECT_FALSE(w->findChild<QWidget*>("Picture2")->isEnabled());
+        EXPECT_FALSE(w->findChild<QWidget*>("cmdSearch")->isEnabled());
+        EXPECT_TRUE(w->findChild<QWidget*>("CmdLeftWin")->isEnabled());
+        expectNothingClipped(w);
+        save(w->grab().toImage(), "search-question.png");
+        QTest::mouseClick(w->findChild<QWidget*>("CmdLeftWin"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(dlg().visible());
+    EXPECT_EQ(prefs.PrefFetch, 2);
+    EXPECT_EQ(main().Dir1.path(), "C:\\WORK");
+    EXPECT_EQ(main().List1Selected.items(), std::vector<std::string>{"REPORT.TXT"});
+    auto* files = window(main())->findChild<QListView*>("File1");
+    ASSERT_EQ(files->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(files->selectionModel()->selectedRows().front().data().toString(), "REPORT.TXT");
+}
+
 TEST_F(ToolsWindows, HelpAboutShowsTheBoxWithoutModalityAndOkRaisesTheMainWindow) {
     startAndDismissSplash();
     QWidget* top = window(main());
@@ -327,6 +511,122 @@ TEST_F(ToolsWindows, HelpAboutShowsTheBoxWithoutModalityAndOkRaisesTheMainWindow
     QTest::mouseClick(box->findChild<QWidget*>("cmdOK"), Qt::LeftButton);
     EXPECT_FALSE(box->isVisible());
     EXPECT_TRUE(top->isVisible());
+}
+
+// The preferences dialog as File > Preferences opens it: each tab, the
+// association editor's panel and the file-open dialog of its browse button,
+// with nothing cut off and every control named for a screen reader.
+TEST_F(ToolsWindows, PreferencesTabsEditPanelAndFileOpenDialog) {
+    tree.writeFile("C:\\APP\\Korvo32.dat", "TXT DOC\r\nC:\\EDIT\\EDIT.EXE\r\nBMP PCX GIF\r\nC:\\PAINT\\PAINT.EXE\r\n");
+    tree.writeFile("C:\\tool", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(tree.hostPath("C:\\tool").c_str(), 0755), 0);
+    startAndDismissSplash();
+    auto dialog = [&]() -> frmPreferences& { return app->preferences().get(); };
+    bool seen = false, seenOpen = false;
+    whenModal(
+        [&](QWidget* w) {
+            seen = true;
+            EXPECT_EQ(w->windowTitle(), "Preferences");
+            EXPECT_EQ(w->size(), ui->scale().rect({0, 0, 4695, 3525}).size());
+            auto* tabs = w->findChild<QTabBar*>("tabs");
+            ASSERT_NE(tabs, nullptr);
+            EXPECT_EQ(QFontInfo(tabs->font()).family(), "DejaVu Sans") << "the dialog's font, not a condensed one";
+            EXPECT_TRUE(tabs->font().bold());
+            EXPECT_DOUBLE_EQ(tabs->font().pointSizeF(), 8.25);
+            const char* shots[] = {"prefs-showing.png", "prefs-query.png", "prefs-associations.png", "prefs-other.png"};
+            for (int i = 0; i < 4; ++i) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+                EXPECT_EQ(dialog().SSTabPrefs.currentTab(), i);
+                EXPECT_LE(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)), tabs->tabRect(i).width()) << i;
+                expectNothingClipped(w);
+                save(w->grab().toImage(), shots[i]);
+            }
+            expectAccessible(w, {
+                                    {"TxtMusicFile", QAccessible::EditableText, "Music file", false, false},
+                                    {"cmdBrowse", QAccessible::Button, "Browse for a MIDI file", false, false},
+                                    {"OptFetch_2", QAccessible::RadioButton, "Query", true},
+                                    {"ChkEnableDblClickActions", QAccessible::CheckBox, "Enable doubleclick actions", true},
+                                    {"cmdOk", QAccessible::Button, "OK"},
+                                });
+
+            // A click in one list selects the same row in the other; so do the arrow keys.
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            auto* ext = w->findChild<QListView*>("ListExt");
+            auto* path = w->findChild<QListView*>("ListPath");
+            ASSERT_TRUE(ext && path);
+            QTest::mouseClick(path->viewport(), Qt::LeftButton, {}, path->visualRect(path->model()->index(1, 0)).center());
+            EXPECT_EQ(dialog().ListExt.listIndex(), 1);
+            EXPECT_EQ(ext->currentIndex().row(), 1);
+            ext->setFocus();
+            QTest::keyClick(ext, Qt::Key_Up);
+            EXPECT_EQ(dialog().ListPath.listIndex(), 0);
+            EXPECT_EQ(path->currentIndex().row(), 0);
+            expectAccessible(w, {
+                                    {"ListExt", QAccessible::List, "Extensions"},
+                                    {"ListPath", QAccessible::List, "Full association path"},
+                                    {"cmdRemove", QAccessible::Button, "Remove"},
+                                });
+
+            // Edit opens the panel over the lists.
+            QTest::mouseClick(w->findChild<QWidget*>("cmdEdit"), Qt::LeftButton);
+            auto* txtExt = w->findChild<QLineEdit*>("TxtExt");
+            ASSERT_NE(txtExt, nullptr);
+            ASSERT_TRUE(txtExt->isVisible());
+            EXPECT_EQ(txtExt->text(), "TXT DOC");
+            EXPECT_FALSE(ext->isEnabled()) << "covered by the panel";
+            expectNothingClipped(w);
+            save(w->grab().toImage(), "prefs-edit-panel.png");
+            expectAccessible(w, {
+                                    {"TxtExt", QAccessible::EditableText, "Extensions"},
+                                    {"TxtPath", QAccessible::EditableText, "Full association path"},
+                                    {"cmdAssBrowse", QAccessible::Button, "Browse for a program"},
+                                    {"FrameEditAss", QAccessible::Grouping, "Edit"},
+                                });
+
+            // The browse button's file-open dialog, over the preferences dialog.
+            whenModal(
+                [&](QWidget* o) {
+                    seenOpen = true;
+                    EXPECT_EQ(o->windowTitle(), "Select association");
+                    EXPECT_EQ(o->size(), ui->scale().rect({0, 0, 6765, 3540}).size());
+                    auto* files = o->findChild<QListView*>("File1");
+                    ASSERT_NE(files, nullptr);
+                    ASSERT_EQ(files->model()->rowCount(), 1) << "the program with an execute bit";
+                    EXPECT_EQ(files->model()->index(0, 0).data().toString(), "tool");
+                    expectNothingClipped(o);
+                    save(o->grab().toImage(), "fileopen.png");
+                    expectAccessible(o, {
+                                            {"txtFileName", QAccessible::EditableText, "File name"},
+                                            {"File1", QAccessible::List, "Files"},
+                                            {"Dir1", QAccessible::List, "Folders"},
+                                            {"Drive1", QAccessible::ComboBox, "Drives:"},
+                                            {"cmbFilter", QAccessible::ComboBox, "List files of type:"},
+                                            {"cmdOK", QAccessible::Button, "OK"},
+                                        });
+                    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                                      files->visualRect(files->model()->index(0, 0)).center());
+                    QTest::mouseClick(o->findChild<QWidget*>("cmdOK"), Qt::LeftButton);
+                },
+                "frmFileOpen");
+            QTest::mouseClick(w->findChild<QWidget*>("cmdAssBrowse"), Qt::LeftButton);
+            EXPECT_TRUE(seenOpen);
+            EXPECT_EQ(dialog().TxtPath.text(), "C:\\tool");
+
+            // Enter in the panel's box is the panel's OK.
+            txtExt->setFocus();
+            QTest::keyClick(txtExt, Qt::Key_End);
+            QTest::keyClicks(txtExt, " RTF");
+            QTest::keyClick(txtExt, Qt::Key_Return);
+            EXPECT_FALSE(txtExt->isVisible());
+            EXPECT_TRUE(ext->isEnabled());
+            QTest::mouseClick(w->findChild<QWidget*>("cmdOk"), Qt::LeftButton);
+        },
+        "frmPreferences");
+    window(main())->findChild<QAction*>("mnuFileItem_4")->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(app->preferences().current()->visible());
+    EXPECT_EQ(tree.readFile("C:\\APP\\Korvo32.dat"),
+              "TXT DOC RTF\r\nC:\\tool\r\nBMP PCX GIF\r\nC:\\PAINT\\PAINT.EXE\r\n");
 }
 
 }  // namespace

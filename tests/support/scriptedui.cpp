@@ -18,18 +18,17 @@ ScriptedUi::~ScriptedUi() { verifyAllShown(); }
 
 void ScriptedUi::expectMsgBox(std::string prompt, int style, std::string title, int answer,
                               std::function<void()> whileShown) {
-    Box b{Box::Msg, std::move(prompt), style, boxTitle(title), answer, {}, {}, {}, std::move(whileShown)};
+    Box b{Box::Msg, std::move(prompt), style, boxTitle(title), answer, {}, std::move(whileShown)};
     expected_.push_back(std::move(b));
 }
 
 void ScriptedUi::expectInputBox(std::string prompt, std::string title, std::string answer) {
-    Box b{Box::Input, std::move(prompt), 0, boxTitle(title), IdOk, std::move(answer), {}, {}, {}};
+    Box b{Box::Input, std::move(prompt), 0, boxTitle(title), IdOk, std::move(answer), {}};
     expected_.push_back(std::move(b));
 }
 
-void ScriptedUi::expectFileOpen(FileOpenRequest request, std::optional<std::string> answer) {
-    Box b{Box::FileOpen, {}, 0, {}, IdOk, {}, std::move(request), std::move(answer), {}};
-    expected_.push_back(std::move(b));
+void ScriptedUi::expectModal(std::string formName, std::function<void(Form&)> script) {
+    expectedModals_[std::move(formName)].push_back(std::move(script));
 }
 
 void ScriptedUi::verifyAllShown() {
@@ -37,9 +36,17 @@ void ScriptedUi::verifyAllShown() {
         ADD_FAILURE() << "expected box was never shown: \"" << visible(b.prompt) << "\" title \"" << b.title
                       << "\" style " << b.style;
     expected_.clear();
+    for (const auto& [name, scripts] : expectedModals_)
+        if (!scripts.empty())
+            ADD_FAILURE() << "expected modal showing of " << name << " never came (" << scripts.size() << " left)";
+    expectedModals_.clear();
 }
 
-bool ScriptedUi::idle() const { return expected_.empty(); }
+bool ScriptedUi::idle() const {
+    for (const auto& [name, scripts] : expectedModals_)
+        if (!scripts.empty()) return false;
+    return expected_.empty();
+}
 
 void ScriptedUi::onModal(std::string formName, std::function<void(Form&)> script) {
     modalScripts_[std::move(formName)] = std::move(script);
@@ -78,21 +85,6 @@ std::string ScriptedUi::inputBox(const std::string& prompt, const std::string& t
     return b.text;
 }
 
-std::optional<std::string> ScriptedUi::fileOpenBox(const FileOpenRequest& request) {
-    log_.push_back("fileopen:" + request.title);
-    if (expected_.empty() || expected_.front().kind != Box::FileOpen) {
-        ADD_FAILURE() << "unexpected file-open box: \"" << request.title << "\"";
-        return std::nullopt;
-    }
-    Box b = std::move(expected_.front());
-    expected_.pop_front();
-    EXPECT_EQ(b.request.fileName, request.fileName);
-    EXPECT_EQ(b.request.title, request.title);
-    EXPECT_EQ(b.request.defaultExt, request.defaultExt);
-    EXPECT_EQ(b.request.filter, request.filter);
-    return b.file;
-}
-
 void ScriptedUi::load(Form& form) {
     if (form.loaded()) return;
     log_.push_back("load:" + form.name());
@@ -111,13 +103,20 @@ void ScriptedUi::showModal(Form& form) {
     log_.push_back("showmodal:" + form.name());
     form.setVisibleState(true);
     form.activate();
-    auto it = modalScripts_.find(form.name());
-    if (it == modalScripts_.end()) {
+    // Form_Activate may already have hidden or unloaded it.
+    if (!form.visible() || form.unloaded()) return;
+    std::function<void(Form&)> script;
+    if (auto once = expectedModals_.find(form.name()); once != expectedModals_.end() && !once->second.empty()) {
+        script = std::move(once->second.front());
+        once->second.pop_front();
+    } else if (auto it = modalScripts_.find(form.name()); it != modalScripts_.end()) {
+        script = it->second;
+    } else {
         ADD_FAILURE() << "form " << form.name() << " shown modally without a script";
         form.setVisibleState(false);
         return;
     }
-    it->second(form);
+    script(form);
     if (form.visible() && !form.unloaded()) {
         ADD_FAILURE() << "modal form " << form.name() << " still shown after its script";
         form.setVisibleState(false);

@@ -2,13 +2,13 @@
 // Scripted window services for tests. Every message box and input box must be
 // announced beforehand with its exact prompt, style and title, and is answered
 // from that queue; a box that was not expected fails the test. Scripts run
-// while a form is shown modally, actions run at each yield, and the end of the
-// program is the exception k32::ProgramEnded.
+// while a form is shown modally (a dialog such as the file-open dialog is
+// driven through its controls there), actions run at each yield, and the end
+// of the program is the exception k32::ProgramEnded.
 
 #include <deque>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +27,10 @@ public:
     void expectMsgBox(std::string prompt, int style, std::string title, int answer = IdOk,
                       std::function<void()> whileShown = {});
     void expectInputBox(std::string prompt, std::string title, std::string answer);
-    void expectFileOpen(FileOpenRequest request, std::optional<std::string> answer);
+    // Runs `script` at the next modal showing of the form named `formName`
+    // (in order, one showing each), before any script given by onModal; one
+    // never used fails the test like a box that never came.
+    void expectModal(std::string formName, std::function<void(Form&)> script);
     // Fails the test for every expectation still waiting.
     void verifyAllShown();
     bool idle() const;
@@ -44,7 +47,6 @@ public:
 
     int msgBox(const std::string& prompt, int style, const std::string& title) override;
     std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
-    std::optional<std::string> fileOpenBox(const FileOpenRequest& request) override;
     void load(Form& form) override;
     void show(Form& form) override;
     void showModal(Form& form) override;
@@ -59,18 +61,17 @@ public:
 
 private:
     struct Box {
-        enum Kind { Msg, Input, FileOpen } kind;
+        enum Kind { Msg, Input } kind;
         std::string prompt;
         int style = 0;
         std::string title;
         int answer = IdOk;
         std::string text;
-        FileOpenRequest request;
-        std::optional<std::string> file;
         std::function<void()> whileShown;
     };
     std::deque<Box> expected_;
     std::map<std::string, std::function<void(Form&)>> modalScripts_;
+    std::map<std::string, std::deque<std::function<void(Form&)>>> expectedModals_;
     std::deque<std::function<void()>> yieldActions_;
     std::vector<std::string> log_;
     int yields_ = 0;

@@ -202,11 +202,11 @@ TEST_F(TagAllTest, TagAllOnAnEmptyListStillUpdatesTheSummary) {
     }
 }
 
-TEST_F(MenusTest, FormatSearchAndPreferencesDoNothingYet) {
+TEST_F(MenusTest, FormatDiskAndTheSeparatorsDoNothing) {
     startApp();
     const size_t before = ui.log().size();
     EXPECT_FALSE(main().mnuFile.item(0).enabled);
-    for (int i : {0, 1, 3, 4, 5}) {
+    for (int i : {0, 3, 5}) {
         main().mnuFile.choose(i);
         app->mnuFileItem_Click(i);  // even when called directly
     }

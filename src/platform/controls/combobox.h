@@ -6,8 +6,9 @@
 
 namespace k32 {
 
-// An editable combo box. Click comes when an entry is chosen from the list or
-// the program sets ListIndex; change comes with every edit of the text.
+// An editable combo box, or a drop-down list that takes no typing. Click comes
+// when an entry is chosen from the list or the program sets ListIndex; change
+// comes with every edit of the text.
 class ComboBox : public Control {
 public:
     ComboBox(Form& form, std::string name, int index = -1)
@@ -24,6 +25,10 @@ public:
     void setText(std::string t);
     void userEdit(std::string t) { setText(std::move(t)); }
 
+    // A drop-down list: the text is always the chosen entry's, never typed.
+    bool dropdownList() const { return dropdownList_; }
+    void setDropdownList(bool on) { dropdownList_ = on; notify(Prop::Appearance); }
+
     int listIndex() const { return listIndex_; }
     // Chooses entry i: the text becomes the entry, then click.
     void setListIndex(int i);
@@ -36,6 +41,7 @@ private:
     std::vector<std::string> items_;
     std::string text_;
     int listIndex_ = -1;
+    bool dropdownList_ = false;
 };
 
 }  // namespace k32

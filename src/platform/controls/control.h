@@ -46,6 +46,7 @@ enum class Prop {
     Items,          // the whole item list changed
     ItemInserted,   // one item inserted at lastItemIndex()
     ItemRemoved,    // one item removed at lastItemIndex()
+    ItemsAppended,  // items appended from lastItemIndex() to the end
     ListIndex,
     Selection,      // the whole selection of a file list
     SelectionItem,  // one selection mark, at lastItemIndex()
@@ -53,6 +54,8 @@ enum class Prop {
     Tab,
     Appearance,     // alignment, border, picture, colours, default button
     Focus,          // the program asked for the focus
+    AccessibleName,
+    ZOrder,         // the control was brought in front of its siblings
 };
 
 struct Rect {
@@ -109,6 +112,17 @@ public:
 
     void setFocus() { notify(Prop::Focus); }
 
+    // What a screen reader calls the control where its caption says nothing
+    // alone (a list, a text box, a "..." button); empty: the caption serves.
+    const std::string& accessibleName() const { return accessibleName_; }
+    void setAccessibleName(std::string name) {
+        accessibleName_ = std::move(name);
+        notify(Prop::AccessibleName);
+    }
+
+    // Puts the control in front of the other controls of its container.
+    void bringToFront() { notify(Prop::ZOrder); }
+
     void setObserver(ControlObserver* observer) { observer_ = observer; }
     ControlObserver* observer() const { return observer_; }
 
@@ -137,6 +151,7 @@ private:
     Control* container_ = nullptr;
     int tab_ = -1;
     std::string caption_;
+    std::string accessibleName_;
     Font font_;
     bool enabled_ = true;
     bool visible_ = true;

@@ -8,23 +8,6 @@ namespace k32 {
 DirList::DirList(Form& form, std::string name, FileSystem& fs)
     : Control(form, ControlKind::DirList, std::move(name)), fs_(fs) {}
 
-// The path as the disk spells it, component by component.
-static Result<std::string> onDiskPath(const FileSystem& fs, const std::string& normalized) {
-    std::string out = dospath::rootOf(normalized[0]);
-    size_t i = 3;
-    while (i < normalized.size()) {
-        size_t j = normalized.find('\\', i);
-        if (j == std::string::npos) j = normalized.size();
-        const std::string name = normalized.substr(i, j - i);
-        auto found = fs.findName(out, name);
-        if (!found) return found.error();
-        if (found.value().empty()) return Error::fromErrno(ENOENT);
-        out = dospath::join(out, found.value());
-        i = j + 1;
-    }
-    return out;
-}
-
 Status DirList::setPath(std::string_view requested) {
     std::string target;
     if (dospath::hasDrive(requested) && (requested.size() == 2 || requested[2] != '\\')) {
@@ -44,14 +27,16 @@ Status DirList::setPath(std::string_view requested) {
     target[0] = dospath::upperChar(target[0]);
     if (!fs_.drives().find(target[0])) return Error::custom(std::string("Drive ") + target[0] + ": does not exist", ENODEV);
 
-    auto disk = onDiskPath(fs_, target);
-    if (!disk) return disk.error();
-    if (!fs_.dirExists(disk.value())) return Error::fromErrno(ENOTDIR);
-    auto subdirs = fs_.listDirs(disk.value());
+    // The path kept is the one the disk spells.
+    auto found = fs_.resolveExisting(target, Detail::Entry);
+    if (!found) return found.error();
+    if (found.value().kind != EntryKind::Directory) return Error::fromErrno(ENOTDIR);
+    std::string disk = std::move(found.value().dosPath);
+    auto subdirs = fs_.listDirs(disk);
     if (!subdirs) return subdirs.error();
 
-    const bool changed = disk.value() != path_;
-    path_ = std::move(disk.value());
+    const bool changed = disk != path_;
+    path_ = std::move(disk);
     subdirs_ = std::move(subdirs.value());
     chain_.clear();
     for (std::string p = path_;; p = dospath::parent(p)) {

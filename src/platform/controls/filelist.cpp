@@ -10,7 +10,7 @@ FileList::FileList(Form& form, std::string name, FileSystem& fs)
 Status FileList::relist() {
     entries_.clear();
     if (!path_.empty()) {
-        auto listed = fs_.listFiles(path_, pattern_, filters_);
+        auto listed = fs_.listFiles(path_, pattern_, filters_, also_);
         if (listed) {
             entries_ = std::move(listed.value());
             lastListing_ = Status::success();
@@ -52,6 +52,13 @@ void FileList::setShowHidden(bool on) {
 void FileList::setShowSystem(bool on) {
     if (filters_.system == on) return;
     filters_.system = on;
+    (void)relist();
+}
+
+void FileList::setShowPrograms(bool on) {
+    const AlsoList also = on ? AlsoList::Programs : AlsoList::Nothing;
+    if (also_ == also) return;
+    also_ = also;
     (void)relist();
 }
 

@@ -28,6 +28,14 @@ public:
     void setShowReadOnly(bool on);
     void setShowHidden(bool on);
     void setShowSystem(bool on);
+    // Also every file with an execute bit, whatever the pattern: on this
+    // platform programs carry no extension that a pattern could ask for.
+    bool showPrograms() const { return also_ == AlsoList::Programs; }
+    void setShowPrograms(bool on);
+
+    // Several files can be selected (a pane), or only one (a file-open dialog).
+    bool multiSelect() const { return multiSelect_; }
+    void setMultiSelect(bool on) { multiSelect_ = on; notify(Prop::Appearance); }
 
     // Lists the directory again from the disk.
     Status refresh();
@@ -59,12 +67,15 @@ public:
     void mouseDown() { fire(onMouseDown); }
     void mouseUp() { fire(onMouseUp); }
     void doubleClick() { fire(onDblClick); }
+    // The user made another entry the current one, with the mouse or the keys.
+    void click() { fire(onClick); }
 
     int lastItemIndex() const { return lastItem_; }
 
     std::function<void()> onMouseDown;
     std::function<void()> onMouseUp;
     std::function<void()> onDblClick;
+    std::function<void()> onClick;
 
 private:
     Status relist();
@@ -74,10 +85,12 @@ private:
     std::string patternText_ = "*.*";
     Pattern pattern_{"*.*"};
     ListFilters filters_;  // read-only shown, hidden and system not
+    AlsoList also_ = AlsoList::Nothing;
     std::vector<FileEntry> entries_;
     std::vector<char> selected_;
     int listIndex_ = -1;
     int lastItem_ = -1;
+    bool multiSelect_ = true;
     Status lastListing_;
 };
 

@@ -35,6 +35,12 @@ void Form::centreOn(int screenWidth, int screenHeight) {
     move(screenWidth / 2 - (width_ + around.width) / 2, screenHeight / 2 - (height_ + around.height) / 2);
 }
 
+void Form::setColours(long back, long fore) {
+    backColor_ = back;
+    foreColor_ = fore;
+    notify(FormProp::Colours);
+}
+
 void Form::setMousePointer(MousePointer p) {
     if (p == pointer_) return;
     pointer_ = p;
@@ -59,6 +65,9 @@ void Form::activate() {
 }
 
 void Form::closeByUser() {
+    bool mayUnload = true;
+    handle([&] { mayUnload = Form_QueryUnload(); });
+    if (!mayUnload) return;
     handle([this] { Form_Unload(); });
     unloaded_ = true;
     visible_ = false;

@@ -26,7 +26,13 @@ enum class BorderStyle {
 
 enum class MousePointer { Default, Hourglass };
 
-enum class FormProp { Caption, Position, Pointer, Visible };
+// When Form_Activate runs: each time the form is shown; with WhenActive also
+// each time its window becomes the active one again, coming from another of
+// the program's windows (a message box or another program taking the focus
+// for a while does not count).
+enum class Activation { WhenShown, WhenActive };
+
+enum class FormProp { Caption, Position, Pointer, Visible, Colours };
 
 // Twips that a form's window adds around its client area.
 struct Chrome {
@@ -67,9 +73,17 @@ public:
 
     BorderStyle borderStyle() const { return border_; }
     void setBorderStyle(BorderStyle b) { border_ = b; }
+    Activation activation() const { return activation_; }
+    void setActivation(Activation a) { activation_ = a; }
     // Name of the window's icon image, "" for none.
     const std::string& icon() const { return icon_; }
     void setIcon(std::string icon) { icon_ = std::move(icon); }
+
+    // 0xRRGGBB of the window's surface and of the text drawn on it (labels,
+    // frame captions); -1 for the desktop's own colour.
+    long backColor() const { return backColor_; }
+    long foreColor() const { return foreColor_; }
+    void setColours(long back, long fore);
 
     MousePointer mousePointer() const { return pointer_; }
     void setMousePointer(MousePointer p);
@@ -85,7 +99,9 @@ public:
     // Runs Form_Load the first time; from then on the form reports to `ui`.
     void load(Ui& ui);
     void activate();      // runs Form_Activate
-    void closeByUser();   // the window's close control: Form_Unload, then unloaded
+    // The window's close control: Form_QueryUnload may keep the form; otherwise
+    // Form_Unload runs and the form is unloaded.
+    void closeByUser();
     void setVisibleState(bool v);
     void markUnloaded() { unloaded_ = true; }
 
@@ -113,6 +129,8 @@ public:
 protected:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
+    // Whether the window's close control may unload the form; false keeps it.
+    virtual bool Form_QueryUnload() { return true; }
     virtual void Form_Unload() {}
 
 private:
@@ -123,8 +141,10 @@ private:
     int width_, height_;
     int left_ = 0, top_ = 0;
     BorderStyle border_ = BorderStyle::FixedToolWindow;
+    Activation activation_ = Activation::WhenShown;
     std::string icon_;
     MousePointer pointer_ = MousePointer::Default;
+    long backColor_ = -1, foreColor_ = -1;
     std::vector<Control*> controls_;
     std::vector<Menu*> menus_;
     bool loaded_ = false, unloaded_ = false, visible_ = false;

@@ -15,6 +15,13 @@ public:
     void setBordered(bool b) { bordered_ = b; notify(Prop::Appearance); }
     bool transparent() const { return transparent_; }
     void setTransparent(bool t) { transparent_ = t; notify(Prop::Appearance); }
+    // The control the label names, for a screen reader (a combo box reads out
+    // its entry, and its label only this way).
+    Control* buddy() const { return buddy_; }
+    void setBuddy(Control& c) { buddy_ = &c; notify(Prop::Appearance); }
+    // 0xRRGGBB, or -1 for the colour of the surface it stands on.
+    long backColor() const { return backColor_; }
+    void setBackColor(long rgb) { backColor_ = rgb; notify(Prop::Appearance); }
 
     std::function<void()> onClick;
     void click() { fire(onClick); }
@@ -23,6 +30,8 @@ private:
     Alignment alignment_ = Alignment::Left;
     bool bordered_ = false;
     bool transparent_ = false;
+    Control* buddy_ = nullptr;
+    long backColor_ = -1;
 };
 
 }  // namespace k32

@@ -1,5 +1,8 @@
 #include "platform/controls/listbox.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace k32 {
 
 void ListBox::setList(int i, std::string text) {
@@ -7,12 +10,25 @@ void ListBox::setList(int i, std::string text) {
     notify(Prop::Items);
 }
 
-void ListBox::addItem(std::string text, int at) {
+bool ListBox::addItem(std::string text, int at) {
+    if (listCount() >= capacity_) return false;
     if (at < 0 || at > listCount()) at = listCount();
     items_.insert(items_.begin() + at, std::move(text));
     if (listIndex_ >= at) ++listIndex_;
     lastItem_ = at;
     notify(Prop::ItemInserted);
+    return true;
+}
+
+size_t ListBox::addItems(std::vector<std::string> texts) {
+    const size_t room = size_t(std::max(0, capacity_ - listCount()));
+    const size_t n = std::min(room, texts.size());
+    if (n == 0) return 0;
+    lastItem_ = listCount();
+    items_.insert(items_.end(), std::make_move_iterator(texts.begin()),
+                  std::make_move_iterator(texts.begin() + std::ptrdiff_t(n)));
+    notify(Prop::ItemsAppended);
+    return n;
 }
 
 void ListBox::removeItem(int i) {

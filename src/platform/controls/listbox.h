@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,15 @@ public:
     const std::vector<std::string>& items() const { return items_; }
     void setList(int i, std::string text);
 
-    // Appends, or inserts before row `at`.
-    void addItem(std::string text, int at = -1);
+    // The most rows the list holds; an add beyond them adds nothing and says so.
+    int capacity() const { return capacity_; }
+    void setCapacity(int rows) { capacity_ = rows; }
+
+    // Appends, or inserts before row `at`; false, and nothing added, when the list is full.
+    bool addItem(std::string text, int at = -1);
+    // Appends `texts` in their order, as many as there is room for, with one
+    // notification for all of them; returns how many were added.
+    size_t addItems(std::vector<std::string> texts);
     void removeItem(int i);
     void clear();
 
@@ -32,17 +40,25 @@ public:
         setListIndex(i);
         fire(onDblClick);
     }
+    // A mouse button pressed over the list (before the press moves the
+    // highlight) and released over it (after).
+    void mouseDown() { fire(onMouseDown); }
+    void mouseUp() { fire(onMouseUp); }
 
-    // The row that the last ItemInserted / ItemRemoved notification concerns.
+    // The row that the last ItemInserted / ItemRemoved notification concerns,
+    // or the first of the rows an ItemsAppended notification brought.
     int lastItemIndex() const { return lastItem_; }
 
     std::function<void()> onClick;
     std::function<void()> onDblClick;
+    std::function<void()> onMouseDown;
+    std::function<void()> onMouseUp;
 
 private:
     std::vector<std::string> items_;
     int listIndex_ = -1;
     int lastItem_ = -1;
+    int capacity_ = std::numeric_limits<int>::max();
 };
 
 }  // namespace k32

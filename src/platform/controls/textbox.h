@@ -17,7 +17,7 @@ public:
         notify(Prop::Text);
         fire(onChange);
     }
-    void userEdit(std::string t) { setText(std::move(t)); }
+    void userEdit(const std::string& t) { setText(t); }
 
     int selStart() const { return selStart_; }
     int selLength() const { return selLength_; }

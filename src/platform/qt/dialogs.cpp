@@ -89,26 +89,4 @@ std::unique_ptr<QDialog> makeInputBox(const std::string& prompt, const std::stri
     return dlg;
 }
 
-QString patternList(std::string_view patterns) {
-    QStringList out;
-    for (const QString& p : toQ(patterns).split(';')) {
-        const QString t = p.trimmed();
-        if (!t.isEmpty()) out << t;
-    }
-    return out.join(' ');
-}
-
-QStringList fileFilters(std::string_view filter) {
-    QStringList out;
-    if (filter.empty()) return out;
-    const QStringList parts = toQ(filter).split('|');
-    for (qsizetype i = 0; i < parts.size(); i += 2) {
-        const QString desc = parts[i].trimmed();
-        QString pats = i + 1 < parts.size() ? patternList(fromQ(parts[i + 1])) : QString();
-        if (pats.isEmpty()) pats = "*";
-        out << (desc.isEmpty() ? pats : desc) + " (" + pats + ")";
-    }
-    return out;
-}
-
 }  // namespace k32::qt

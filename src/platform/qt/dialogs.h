@@ -1,12 +1,9 @@
 #pragma once
-// The standard boxes: message box, input box and the file-open box's filter.
+// The standard boxes: message box and input box.
 // Each box is built here and run by QtUi, so tests can look at one unshown.
 
-#include <QString>
-#include <QStringList>
 #include <memory>
 #include <string>
-#include <string_view>
 
 class QDialog;
 class QMessageBox;
@@ -25,10 +22,5 @@ int answerOf(const QMessageBox& box);
 // Prompt (object name "prompt"), line edit ("text"), OK ("ok"), Cancel ("cancel").
 std::unique_ptr<QDialog> makeInputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText, QWidget* parent);
-
-// "Text files|*.txt;*.doc|All|*.*" -> {"Text files (*.txt *.doc)", "All (*.*)"}.
-QStringList fileFilters(std::string_view filter);
-// "*.MID; *.RMI" -> "*.MID *.RMI".
-QString patternList(std::string_view patterns);
 
 }  // namespace k32::qt

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/menu.h"
@@ -115,6 +116,7 @@ FormWindow::FormWindow(QtUi& ui, Form& form, Scale scale)
     client_->setObjectName("client");
     client_->setFixedSize(scale_.px(form.width()), scale_.px(form.height()));
     layout->addWidget(client_);
+    applyColours();
     move(scale_.px(form.left()), scale_.px(form.top()));
 }
 
@@ -136,6 +138,9 @@ void FormWindow::build() {
     // the declaration order.
     for (auto it = views_.rbegin(); it != views_.rend(); ++it)
         if ((*it)->kind() == ControlKind::Label || (*it)->kind() == ControlKind::Line) (*it)->widget()->lower();
+    // A label may name a control declared after it, whose widget exists only now.
+    for (auto& v : views_)
+        if (v->kind() == ControlKind::Label) v->changed(Prop::Appearance);
     for (Menu* m : form_->menus()) menus_.push_back(std::make_unique<MenuView>(*this, *m, menuBar_));
     if (form_->mousePointer() == MousePointer::Hourglass) formChanged(*form_, FormProp::Pointer);
 }
@@ -170,6 +175,7 @@ void FormWindow::detach(bool alive) {
     for (auto& v : views_) v->detach();
     form_ = nullptr;
     focused_ = nullptr;
+    held_.clear();
     endModal();
 }
 
@@ -233,6 +239,25 @@ void FormWindow::focusMovedTo(const QWidget* w) {
     });
 }
 
+void FormWindow::applyColours() {
+    QPalette own;
+    if (form_->backColor() >= 0) own.setColor(QPalette::Window, QColor(QRgb(form_->backColor())));
+    if (form_->foreColor() >= 0) own.setColor(QPalette::WindowText, QColor(QRgb(form_->foreColor())));
+    setPalette(own);
+}
+
+void FormWindow::enterHandler() { ui_.enterHandler(); }
+
+void FormWindow::leaveHandler() { ui_.leaveHandler(); }
+
+bool FormWindow::catchUp(bool final) {
+    std::vector<ControlView*> held;
+    held.swap(held_);
+    for (ControlView* v : held)
+        if (!v->catchUp(final)) held_.push_back(v);
+    return held_.empty();
+}
+
 void FormWindow::formChanged(Form& form, FormProp what) {
     switch (what) {
     case FormProp::Caption:
@@ -246,6 +271,9 @@ void FormWindow::formChanged(Form& form, FormProp what) {
         break;
     case FormProp::Visible:
         break;  // we are the ones who set it
+    case FormProp::Colours:
+        applyColours();
+        break;
     }
 }
 
@@ -260,7 +288,16 @@ Chrome FormWindow::chrome(const Form&) const {
 }
 
 void FormWindow::controlChanged(Control& control, Prop what) {
-    if (ControlView* v = viewOf(&control)) v->changed(what);
+    ControlView* v = viewOf(&control);
+    if (!v) return;
+    if (ui_.pacing() && v->holdBack(what)) {
+        if (std::find(held_.begin(), held_.end(), v) == held_.end()) held_.push_back(v);
+        ui_.heldBack(*this);
+        return;
+    }
+    // What is held back goes first, so that the changes keep their order.
+    if (!held_.empty()) catchUp(true);
+    v->changed(what);
 }
 
 void FormWindow::changeEvent(QEvent* event) {

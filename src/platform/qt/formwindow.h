@@ -58,13 +58,21 @@ public:
     template <class F>
     void dispatch(F&& f) {
         ++depth_;
+        enterHandler();
         struct Leave {
-            int& d;
-            ~Leave() { --d; }
-        } leave{depth_};
+            FormWindow& w;
+            ~Leave() {
+                --w.depth_;
+                w.leaveHandler();
+            }
+        } leave{*this};
         f();
     }
     int depth() const { return depth_; }
+
+    // Applies the changes its views hold back (ControlView::holdBack); true
+    // when none is held any more.
+    bool catchUp(bool final);
 
     // Runs the nested loop of a modal showing until the form is hidden or
     // unloaded (endModal); the window may be gone when it returns.
@@ -88,6 +96,9 @@ protected:
 
 private:
     ControlView* create(Control& control);
+    void enterHandler();
+    void leaveHandler();
+    void applyColours();
 
     QtUi& ui_;
     Form* form_;
@@ -102,6 +113,8 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     // The control that holds the focus in the form's terms.
     ControlView* focused_ = nullptr;
+    // Views holding changes back, in the order of their first held change.
+    std::vector<ControlView*> held_;
 };
 
 }  // namespace k32::qt

@@ -57,11 +57,33 @@ class ListBoxView : public RowsView {
 public:
     using RowsView::RowsView;
 
+    // Rows appended during a long handler are handed to the view in batches;
+    // on a long list, only as often as its layout takes at most a tenth of the time.
+    bool holdBack(Prop what) override {
+        const ListBox& lb = box();
+        if (what == Prop::ItemsAppended || (what == Prop::ItemInserted && lb.lastItemIndex() == lb.listCount() - 1)) {
+            heldRows_ = lb.listCount();
+            return true;
+        }
+        return RowsView::holdBack(what);
+    }
+    bool catchUp(bool final) override {
+        if (heldRows_ > 0 && (final || sinceGrow_.nsecsElapsed() >= 9 * v_->layoutNs)) {
+            const Flag f(applying_);
+            if (!stale_ && box().visible()) model_->growTo(heldRows_);
+            heldRows_ = 0;
+            sinceGrow_.start();
+        }
+        RowsView::catchUp(final);
+        return heldRows_ == 0;
+    }
+
 protected:
     ListBox& box() const { return static_cast<ListBox&>(*control_); }
     QWidget* makeWidget(QWidget* parent) override {
         plainRows(parent, [this] { return box().listCount(); }, [this](int row) { return box().list(row); });
         v_->setSelectionMode(QAbstractItemView::SingleSelection);
+        sinceGrow_.start();
         QObject::connect(v_->selectionModel(), &QItemSelectionModel::currentChanged, v_,
                          [this](const QModelIndex& now) {
                              if (applying_ || !now.isValid()) return;
@@ -74,6 +96,11 @@ protected:
             forward([&] { box().userDoubleClick(i.row()); });
             if (control_) apply(Prop::ListIndex);
         });
+        v_->onPress = [this] { forward([this] { box().mouseDown(); }); };
+        v_->onRelease = [this] {
+            forward([this] { box().mouseUp(); });
+            if (control_) apply(Prop::ListIndex);
+        };
         return v_;
     }
     void apply(Prop what) override {
@@ -85,7 +112,12 @@ protected:
             break;
         case Prop::ItemInserted:
             if (stale_ || !lb.visible()) stale_ = true;
+            else if (lb.lastItemIndex() >= model_->rows) model_->growTo(lb.lastItemIndex() + 1);
             else model_->insert(lb.lastItemIndex());
+            break;
+        case Prop::ItemsAppended:
+            if (stale_ || !lb.visible()) stale_ = true;
+            else model_->growTo(lb.listCount());
             break;
         case Prop::ItemRemoved:
             if (stale_ || !lb.visible()) stale_ = true;
@@ -100,12 +132,15 @@ protected:
         // A hidden list (the selection lists) is brought up to date when it is
         // shown: following it row by row would only cost time.
         if (!lb.visible()) return;
-        if (stale_ || model_->rows != lb.listCount()) {
+        // Fewer rows than the list holds are rows appended and held back for
+        // a while (holdBack); more can only mean the rows are no longer known.
+        if (stale_ || model_->rows > lb.listCount() || (heldRows_ == 0 && model_->rows != lb.listCount())) {
             model_->reset(lb.listCount());
             stale_ = false;
+            heldRows_ = 0;
         }
         const int i = lb.listIndex();
-        if (i >= 0) {
+        if (i >= 0 && i < model_->rows) {
             const QModelIndex idx = model_->index(i);
             if (v_->currentIndex() != idx)
                 v_->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
@@ -117,6 +152,8 @@ protected:
 
 private:
     bool stale_ = true;
+    int heldRows_ = 0;  // the list's length after the last appended rows held back; 0: none
+    QElapsedTimer sinceGrow_;
 };
 
 class ComboView : public ControlView {
@@ -127,36 +164,48 @@ protected:
     ComboBox& combo() const { return static_cast<ComboBox&>(*control_); }
     QWidget* makeWidget(QWidget* parent) override {
         c_ = new QComboBox(parent);
-        c_->setEditable(true);
         c_->setInsertPolicy(QComboBox::NoInsert);
-        c_->setCompleter(nullptr);  // the model gets exactly what was typed
         c_->setMaxVisibleItems(12);
         QObject::connect(c_, &QComboBox::activated, c_, [this](int i) {
             forward([&] { combo().userChoose(i); });
-            if (control_) apply(Prop::Text);
-        });
-        QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, c_, [this](const QString& t) {
-            forward([&] { combo().userEdit(fromQ(t)); });
             if (control_) apply(Prop::Text);
         });
         return c_;
     }
     void apply(Prop) override {
         const ComboBox& cb = combo();
+        if (c_->isEditable() == cb.dropdownList()) setEditable(!cb.dropdownList());
         const QSignalBlocker block(c_);
-        const QSignalBlocker blockEdit(c_->lineEdit());
-        bool same = c_->count() == cb.listCount();
-        for (int i = 0; same && i < c_->count(); ++i) same = c_->itemText(i) == toQ(cb.list(i));
-        if (!same) {
-            c_->clear();
-            for (const std::string& s : cb.items()) c_->addItem(toQ(s));
+        if (!c_->isEditable()) {
+            fillItems();
+            if (c_->currentIndex() != cb.listIndex()) c_->setCurrentIndex(cb.listIndex());
+            return;
         }
+        const QSignalBlocker blockEdit(c_->lineEdit());
+        fillItems();
         if (c_->currentIndex() != cb.listIndex()) c_->setCurrentIndex(cb.listIndex());
         const QString t = toQ(cb.text());
         if (c_->lineEdit()->text() != t) c_->lineEdit()->setText(t);
     }
 
 private:
+    void fillItems() {
+        const ComboBox& cb = combo();
+        bool same = c_->count() == cb.listCount();
+        for (int i = 0; same && i < c_->count(); ++i) same = c_->itemText(i) == toQ(cb.list(i));
+        if (same) return;
+        c_->clear();
+        for (const std::string& s : cb.items()) c_->addItem(toQ(s));
+    }
+    void setEditable(bool on) {
+        c_->setEditable(on);
+        if (!on) return;
+        c_->setCompleter(nullptr);  // the model gets exactly what was typed
+        QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, c_, [this](const QString& t) {
+            forward([&] { combo().userEdit(fromQ(t)); });
+            if (control_) apply(Prop::Text);
+        });
+    }
     QComboBox* c_ = nullptr;
 };
 
@@ -197,7 +246,9 @@ private:
 class DirView : public RowsView {
 public:
     using RowsView::RowsView;
-    bool takesEnter() const override { return true; }
+    // Enter opens a highlighted subdirectory or parent; on the open directory
+    // itself it is the window's, for its default button.
+    bool takesEnter() const override { return control_ && dir().listIndex() != -1; }
 
 protected:
     DirList& dir() const { return static_cast<DirList&>(*control_); }
@@ -279,23 +330,24 @@ protected:
     FileList& files() const { return static_cast<FileList&>(*control_); }
     QWidget* makeWidget(QWidget* parent) override {
         plainRows(parent, [this] { return files().listCount(); }, [this](int row) { return files().list(row); });
-        v_->setSelectionMode(QAbstractItemView::ExtendedSelection);
         // The press is the model's before the view changes the selection.
         v_->onPress = [this] { forward([this] { files().mouseDown(); }); };
         v_->onRelease = [this] {
             forward([this] {
-                selectionToModel();
+                if (selectionToModel()) files().click();
                 files().mouseUp();
             });
         };
         v_->onDoubleClick = [this] { forward([this] { files().doubleClick(); }); };
-        // Keyboard (and drag) selection reaches the marks without any notification.
-        QObject::connect(v_->selectionModel(), &QItemSelectionModel::selectionChanged, v_, [this] {
-            if (!applying_) selectionToModel();
-        });
-        QObject::connect(v_->selectionModel(), &QItemSelectionModel::currentChanged, v_, [this] {
-            if (!applying_) selectionToModel();
-        });
+        // Keyboard (and drag) selection reaches the marks; a new current entry is a click.
+        auto fromView = [this] {
+            if (applying_) return;
+            forward([this] {
+                if (selectionToModel()) files().click();
+            });
+        };
+        QObject::connect(v_->selectionModel(), &QItemSelectionModel::selectionChanged, v_, fromView);
+        QObject::connect(v_->selectionModel(), &QItemSelectionModel::currentChanged, v_, fromView);
         return v_;
     }
     void apply(Prop what) override {
@@ -304,6 +356,10 @@ protected:
         const FileList& fl = files();
         QItemSelectionModel* sel = v_->selectionModel();
         switch (what) {
+        case Prop::Appearance:
+            v_->setSelectionMode(fl.multiSelect() ? QAbstractItemView::ExtendedSelection
+                                                  : QAbstractItemView::SingleSelection);
+            return;
         case Prop::SelectionItem: {
             const int i = fl.lastItemIndex();
             if (i >= 0 && i < model_->rows)
@@ -355,8 +411,9 @@ private:
             sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         }
     }
-    void selectionToModel() {
-        if (!control_) return;
+    // True when the view has made another entry the current one.
+    bool selectionToModel() {
+        if (!control_) return false;
         const Flag f(writing_);
         FileList& fl = files();
         std::vector<char> marks(size_t(fl.listCount()), 0);
@@ -364,7 +421,9 @@ private:
             for (int i = r.top(); i <= r.bottom() && i < int(marks.size()); ++i) marks[size_t(i)] = 1;
         fl.setSelection(std::move(marks));
         const QModelIndex cur = v_->currentIndex();
+        const int before = fl.listIndex();
         fl.setListIndex(cur.isValid() ? cur.row() : -1);
+        return fl.listIndex() != before;
     }
     bool writing_ = false;
 };

@@ -3,12 +3,13 @@
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,12 +18,12 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/controls/form.h"
-#include "platform/dospath.h"
-#include "platform/filesys.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/formwindow.h"
@@ -111,9 +112,22 @@ private:
 
 using qt::FormWindow;
 using qt::fromQ;
-using qt::toQ;
+
+namespace {
+
+// A form's window is a dialog (a tool window) or an application window to a
+// screen reader, not an anonymous panel as a plain top-level widget would be.
+QAccessibleInterface* formWindowAccessible(const QString&, QObject* object) {
+    auto* w = dynamic_cast<FormWindow*>(object);
+    if (!w) return nullptr;
+    return new QAccessibleWidget(w, w->windowFlags().testFlag(Qt::Tool) ? QAccessible::Dialog : QAccessible::Window);
+}
+
+}  // namespace
 
 void QtUi::setupApplication() {
+    static const bool factory = (QAccessible::installFactory(formWindowAccessible), true);
+    (void)factory;
     if (QStyle* s = QStyleFactory::create("Fusion")) QApplication::setStyle(s);
     QApplication::setFont(qt::applicationFont());
     QApplication::setWindowIcon(qt::programIcon());
@@ -122,10 +136,16 @@ void QtUi::setupApplication() {
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
-QtUi::QtUi(FileSystem& fs) : fs_(fs) {
+QtUi::QtUi() {
     setupApplication();
     scale_ = qt::screenScale();
     hub_ = std::make_unique<qt::EventHub>(*this);
+    paceTimer_ = std::make_unique<QTimer>();
+    paceTimer_->setSingleShot(true);
+    paceTimer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(paceTimer_.get(), &QTimer::timeout, paceTimer_.get(), [this] { catchUpAll(false); });
+    sincePace_ = std::make_unique<QElapsedTimer>();
+    sincePace_->start();
 }
 
 QtUi::~QtUi() {
@@ -161,50 +181,6 @@ std::string QtUi::inputBox(const std::string& prompt, const std::string& title, 
     if (dlg->exec() != QDialog::Accepted) return {};
     auto* edit = dlg->findChild<QLineEdit*>("text");
     return edit ? fromQ(edit->text()) : std::string();
-}
-
-std::optional<std::string> QtUi::fileOpenBox(const FileOpenRequest& request) {
-    QFileDialog dlg(dialogParent(), toQ(request.title));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    QStringList filters = qt::fileFilters(request.filter);
-    QString name = toQ(request.fileName).trimmed();
-
-    // A drive-letter path starts the box in its directory.
-    if (dospath::hasDrive(request.fileName)) {
-        if (auto host = fs_.drives().toHostLexical(request.fileName)) {
-            const QFileInfo info(toQ(*host));
-            if (info.isDir()) {
-                dlg.setDirectory(info.absoluteFilePath());
-                name.clear();
-            } else {
-                dlg.setDirectory(info.absolutePath());
-                name = info.fileName();
-            }
-        }
-    }
-    if (name.contains('*') || name.contains('?')) {
-        // A pattern as file name filters the box, like a filter entry.
-        const QString pats = qt::patternList(qt::fromQ(name));
-        qsizetype chosen = -1;
-        for (qsizetype i = 0; i < filters.size() && chosen < 0; ++i)
-            if (filters[i].endsWith("(" + pats + ")")) chosen = i;
-        if (chosen < 0) {
-            filters.prepend(name + " (" + pats + ")");
-            chosen = 0;
-        }
-        dlg.setNameFilters(filters);
-        dlg.selectNameFilter(filters[chosen]);
-    } else {
-        if (!filters.isEmpty()) dlg.setNameFilters(filters);
-        if (!name.isEmpty()) dlg.selectFile(name);
-    }
-    if (!request.defaultExt.empty()) dlg.setDefaultSuffix(toQ(request.defaultExt));
-    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = dlg.selectedFiles();
-    if (files.isEmpty()) return std::nullopt;
-    return fs_.drives().toDos(fromQ(QDir::cleanPath(files.first())));
 }
 
 // ---- forms ---------------------------------------------------------------
@@ -279,6 +255,7 @@ void QtUi::drop(FormWindow* w, bool modelAlive) {
             windows_.erase(it);
             break;
         }
+    held_.erase(w);
     if (busy_.count(w)) setBusy(*w, false);
     if (active_ == w) active_ = nullptr;
     w->detach(modelAlive);
@@ -293,8 +270,9 @@ void QtUi::userClosed(FormWindow& w) {
     if (!form) return;
     w.dispatch([&] {
         form->closeByUser();
+        // The form may have kept itself (Form_QueryUnload).
         auto it = windows_.find(form);
-        if (it != windows_.end() && it->second == &w) unload(*form);
+        if (it != windows_.end() && it->second == &w && form->unloaded()) unload(*form);
     });
     // With no window left on the screen nothing could ever end the program.
     bool anyShown = false;
@@ -329,7 +307,7 @@ void QtUi::activated(FormWindow& w) {
     if (&w == active_) return;
     active_ = &w;
     Form* form = w.form();
-    if (form) w.dispatch([&] { form->activate(); });
+    if (form && form->activation() == Activation::WhenActive) w.dispatch([&] { form->activate(); });
 }
 
 QMargins QtUi::frameOf(const FormWindow& w) const {
@@ -354,9 +332,48 @@ FormWindow* QtUi::windowOf(const QWidget* w) const {
     return nullptr;
 }
 
-// ---- the rest ------------------------------------------------------------
+// ---- yields and the pace of a long handler --------------------------------
 
-void QtUi::doEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+// A handler that yields is a long one (a search walk, say): changing the
+// widgets and painting them at every yield would cost more than the work
+// itself, so from its first yield on the windows hold its changes back and
+// apply them every kPaceMs, and all of them once it returns. Input is still
+// handled at every yield.
+void QtUi::doEvents() {
+    if (handlerDepth_ > 0 && !pacing()) {
+        pacingDepth_ = handlerDepth_;
+        sincePace_->start();
+    }
+    if (pacing() && sincePace_->elapsed() >= kPaceMs) catchUpAll(false);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtUi::enterHandler() { ++handlerDepth_; }
+
+void QtUi::leaveHandler() {
+    --handlerDepth_;
+    if (pacing() && handlerDepth_ < pacingDepth_) {
+        pacingDepth_ = 0;
+        catchUpAll(true);
+    }
+}
+
+void QtUi::heldBack(FormWindow& window) {
+    held_.insert(&window);
+    if (!paceTimer_->isActive()) paceTimer_->start(int(std::max<qint64>(0, kPaceMs - sincePace_->elapsed())));
+}
+
+void QtUi::catchUpAll(bool final) {
+    sincePace_->start();
+    paceTimer_->stop();
+    for (auto it = held_.begin(); it != held_.end();) {
+        if ((*it)->catchUp(final)) it = held_.erase(it);
+        else ++it;
+    }
+    if (!held_.empty()) paceTimer_->start(kPaceMs);
+}
+
+// ---- the rest ------------------------------------------------------------
 
 int QtUi::screenWidth() const {
     const QScreen* s = QGuiApplication::primaryScreen();

@@ -5,19 +5,18 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 
 #include "platform/qt/scale.h"
 #include "platform/ui.h"
 
+class QElapsedTimer;
 class QMargins;
+class QTimer;
 class QWidget;
 
 namespace k32 {
-
-class FileSystem;
 
 namespace qt {
 class FormWindow;
@@ -26,7 +25,7 @@ class EventHub;
 
 class QtUi : public Ui {
 public:
-    explicit QtUi(FileSystem& fs);
+    QtUi();
     ~QtUi() override;
     QtUi(const QtUi&) = delete;
     QtUi& operator=(const QtUi&) = delete;
@@ -40,7 +39,6 @@ public:
     int msgBox(const std::string& prompt, int style = MbOkOnly, const std::string& title = {}) override;
     std::string inputBox(const std::string& prompt, const std::string& title = {},
                          const std::string& defaultText = {}) override;
-    std::optional<std::string> fileOpenBox(const FileOpenRequest& request) override;
 
     void load(Form& form) override;
     void show(Form& form) override;
@@ -69,11 +67,22 @@ public:
     // The frame the window system puts around `window`, as near as is known.
     QMargins frameOf(const qt::FormWindow& window) const;
 
+    // A handler of user input starts or ends (FormWindow::dispatch).
+    void enterHandler();
+    void leaveHandler();
+    // Whether a handler that yields is running, whose changes the windows
+    // hold back and apply at a steady rate (see doEvents).
+    bool pacing() const { return pacingDepth_ > 0; }
+    // A window holds changes back; they are applied within one pace.
+    void heldBack(qt::FormWindow& window);
+    // How often held-back changes are applied.
+    static constexpr int kPaceMs = 30;
+
 private:
     qt::FormWindow* ensureLoaded(Form& form);
     void drop(qt::FormWindow* window, bool modelAlive);
+    void catchUpAll(bool final);
 
-    FileSystem& fs_;
     qt::Scale scale_;
     std::map<const Form*, qt::FormWindow*> windows_;
     std::set<const qt::FormWindow*> busy_;
@@ -82,6 +91,11 @@ private:
     qt::FormWindow* active_ = nullptr;
     std::unique_ptr<qt::EventHub> hub_;
     bool running_ = false;
+    int handlerDepth_ = 0;
+    int pacingDepth_ = 0;  // the depth of the handler that yielded, 0 when none
+    std::set<qt::FormWindow*> held_;
+    std::unique_ptr<QTimer> paceTimer_;
+    std::unique_ptr<QElapsedTimer> sincePace_;
 };
 
 }  // namespace k32

@@ -3,6 +3,7 @@
 // and the list view and row model behind every list control.
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
@@ -46,6 +47,16 @@ public:
     // change of the current row then, but it is a click all the same.
     std::function<void(int row)> onPressCurrent;
 
+    // A list view lays out all its rows again after each insertion; how long
+    // the last layout took tells how often a growing list can afford one.
+    qint64 layoutNs = 0;
+    void doItemsLayout() override {
+        QElapsedTimer t;
+        t.start();
+        QListView::doItemsLayout();
+        layoutNs = t.nsecsElapsed();
+    }
+
 protected:
     void mousePressEvent(QMouseEvent* e) override {
         const QModelIndex at = indexAt(e->position().toPoint());
@@ -88,6 +99,13 @@ public:
     void insert(int at) {
         beginInsertRows({}, at, at);
         ++rows;
+        endInsertRows();
+    }
+    // Rows appended up to `n`.
+    void growTo(int n) {
+        if (n <= rows) return;
+        beginInsertRows({}, rows, n - 1);
+        rows = n;
         endInsertRows();
     }
     void remove(int at) {

@@ -182,16 +182,32 @@ protected:
 // Tabs along the top, the pages' frame below; the pages' controls are this
 // widget's own children, placed in twips of the whole panel, and only those of
 // the current page are shown.
+// A tab bar that tells how much of a tab is not its caption.
+class TabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+    int padding(int i) const {
+        return tabSizeHint(i).width() - fontMetrics().horizontalAdvance(withoutMnemonics(tabText(i)));
+    }
+};
+
 class TabPanelWidget : public QWidget {
 public:
-    explicit TabPanelWidget(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)) {
+    explicit TabPanelWidget(QWidget* parent) : QWidget(parent), bar(new TabBar(this)) {
         bar->setExpanding(true);
         bar->setDrawBase(false);
         bar->setUsesScrollButtons(false);
         bar->setElideMode(Qt::ElideNone);
         bar->setObjectName("tabs");
+        // The pages' controls take the colour of the page the style paints,
+        // so labels and frame captions do not stand out as bands of another grey.
+        const QPalette outer = palette();
+        QPalette page = outer;
+        page.setColor(QPalette::Window, pageColour(outer));
+        setPalette(page);
+        bar->setPalette(outer);
     }
-    QTabBar* bar;
+    TabBar* bar;
 
     void layoutBar() { bar->setGeometry(0, 0, width(), bar->sizeHint().height()); }
 
@@ -201,11 +217,28 @@ protected:
         QPainter p(this);
         QStyleOptionTabWidgetFrame opt;
         opt.initFrom(this);
+        opt.palette = bar->palette();  // the window's colours, from which the style derives the page's
         const int top = bar->geometry().bottom() + 1;
         opt.rect = QRect(0, top - 2, width(), height() - top + 2);
         opt.tabBarSize = bar->size();
         opt.shape = QTabBar::RoundedNorth;
         style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opt, &p, this);
+    }
+
+private:
+    // The colour inside the frame the style draws for a page.
+    QColor pageColour(const QPalette& palette) {
+        QPixmap probe(48, 48);
+        probe.fill(palette.color(QPalette::Window));
+        QStyleOptionTabWidgetFrame opt;
+        opt.initFrom(this);
+        opt.palette = palette;
+        opt.rect = probe.rect();
+        opt.shape = QTabBar::RoundedNorth;
+        QPainter p(&probe);
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opt, &p, this);
+        p.end();
+        return probe.toImage().pixelColor(24, 24);
     }
 };
 
@@ -252,6 +285,12 @@ protected:
         w_->setLineWidth(1);
         w_->pad = l.bordered() ? 2 : 0;
         w_->setAutoFillBackground(!l.transparent());
+        if (const Control* buddy = l.buddy())
+            if (ControlView* v = window_.viewOf(buddy)) w_->setBuddy(v->widget());
+        // Only the surface colour is the label's own; the rest comes from its window.
+        QPalette own;
+        if (l.backColor() >= 0) own.setColor(QPalette::Window, QColor(QRgb(l.backColor())));
+        w_->setPalette(own);
         w_->wrap = wraps();
         w_->update();
         applyFont();
@@ -259,6 +298,11 @@ protected:
     TextSpace captionSpace() const override {
         const QRect r = w_->textRect();
         return {std::max(1, r.width()), std::max(1, r.height()), wraps()};
+    }
+    // A label is read as its text, without the mnemonic's ampersand.
+    QString accessibleText() const override {
+        if (!control_->accessibleName().empty()) return ControlView::accessibleText();
+        return withoutMnemonics(captionText());
     }
 
 private:
@@ -302,8 +346,9 @@ public:
 protected:
     QWidget* makeWidget(QWidget* parent) override {
         b_ = new ModelButton<Widget>(parent);
+        // An option button stays auto-exclusive, which is what makes it a radio
+        // button to a screen reader; the group it forms is the model's (see apply).
         b_->setCheckable(true);
-        if constexpr (std::is_same_v<Widget, QRadioButton>) b_->setAutoExclusive(false);
         b_->onUserClick = [this] {
             forward([this] { static_cast<Model&>(*control_).userClick(); });
             if (control_) apply(Prop::Value);
@@ -314,7 +359,12 @@ protected:
     void apply(Prop what) override {
         if (what != Prop::Value && what != Prop::Appearance) return;
         const QSignalBlocker block(b_);
+        // Exclusive for the moment of the set, Qt would clear the buttons of other
+        // groups in the same container, and refuse to clear a checked one.
+        const bool exclusive = b_->autoExclusive();
+        b_->setAutoExclusive(false);
         b_->setChecked(static_cast<Model&>(*control_).value() != 0);
+        b_->setAutoExclusive(exclusive);
     }
     // What the style adds to the text (indicator, spacing, margins), taken
     // from the same calculation as the widget's size hint.
@@ -433,6 +483,10 @@ protected:
         const Picture& pic = picture();
         p_->image = pic.image();
         p_->back = pic.backColor() >= 0 ? QColor(QRgb(pic.backColor())) : QColor();
+        // What the picture holds stands on its colour, not on the window's.
+        QPalette pal = p_->parentWidget() ? p_->parentWidget()->palette() : p_->palette();
+        if (p_->back.isValid()) pal.setColor(QPalette::Window, p_->back);
+        p_->setPalette(pal);
         p_->setFrameStyle(pic.bordered() ? (QFrame::WinPanel | QFrame::Sunken) : QFrame::NoFrame);
         p_->update();
     }
@@ -476,20 +530,17 @@ protected:
             if (v.control() && v.control()->container() == self) v.applyVisible();
         });
     }
-    // The widest caption must fit an equal share of the width.
+    // Each tab is as wide as its caption needs, the room left shared out, so
+    // the captions together must fit the width, less each tab's padding.
     QString captionText() const override {
-        const QFontMetrics fm(mapFont(control_->font()));
-        QString widest;
-        for (const std::string& t : panel().tabs()) {
-            const QString q = toQ(t);
-            if (fm.horizontalAdvance(withoutMnemonics(q)) > fm.horizontalAdvance(withoutMnemonics(widest))) widest = q;
-        }
-        return widest;
+        QString all;
+        for (const std::string& t : panel().tabs()) all += toQ(t);
+        return all;
     }
     TextSpace captionSpace() const override {
-        const int n = std::max(1, panel().tabCount());
-        const int pad = t_->bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, t_->bar) + 4;
-        return {std::max(1, t_->width() / n - pad), 0, false};
+        int padding = 0;
+        for (int i = 0; i < t_->bar->count(); ++i) padding += t_->bar->padding(i);
+        return {std::max(1, t_->width() - padding), 0, false};
     }
 
 private:
@@ -552,6 +603,7 @@ void ControlView::create(QWidget* parent) {
     applyCaption();
     applyFont();
     applyVisible();
+    applyAccessibleName();
 }
 
 void ControlView::changed(Prop what) {
@@ -560,6 +612,7 @@ void ControlView::changed(Prop what) {
     case Prop::Caption:
         applyCaption();
         applyFont();
+        applyAccessibleName();
         break;
     case Prop::Font:
         applyFont();
@@ -585,9 +638,37 @@ void ControlView::changed(Prop what) {
     case Prop::Focus:
         widget_->setFocus(Qt::OtherFocusReason);
         break;
+    case Prop::AccessibleName:
+        applyAccessibleName();
+        break;
+    case Prop::ZOrder:
+        widget_->raise();
+        break;
     default:
         apply(what);
     }
+}
+
+bool ControlView::holdBack(Prop what) {
+    switch (what) {
+    case Prop::ItemInserted:
+    case Prop::ItemRemoved:
+    case Prop::SelectionItem:
+    // The focus moves in the order it was asked for.
+    case Prop::Focus:
+        return false;
+    default:
+        if (std::find(held_.begin(), held_.end(), what) == held_.end()) held_.push_back(what);
+        return true;
+    }
+}
+
+bool ControlView::catchUp(bool) {
+    std::vector<Prop> held;
+    held.swap(held_);
+    // Each change applies the model's present state, so one of each kind serves.
+    for (Prop p : held) changed(p);
+    return true;
 }
 
 void ControlView::applyVisible() {
@@ -602,6 +683,13 @@ void ControlView::applyVisible() {
 QRect ControlView::geometryPx() const { return window_.scale().rect(control_->rect()); }
 
 QString ControlView::captionText() const { return lineBreaks(control_->caption()); }
+
+QString ControlView::accessibleText() const { return toQ(control_->accessibleName()); }
+
+void ControlView::applyAccessibleName() {
+    const QString name = accessibleText();
+    if (widget_->accessibleName() != name) widget_->setAccessibleName(name);
+}
 
 void ControlView::applyFont() {
     const TextSpace space = captionSpace();

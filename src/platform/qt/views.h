@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "platform/controls/control.h"
 #include "platform/qt/fonts.h"
@@ -46,6 +47,16 @@ public:
     // A command button pressed by Enter.
     virtual void press() {}
 
+    // While a long handler runs, its changes reach the widgets at a steady
+    // rate (QtUi::doEvents): true when this view keeps `what` to apply at
+    // catchUp(); a change that names one row cannot wait, its row may be
+    // another one by then.
+    virtual bool holdBack(Prop what);
+    // Applies what was held back. Without `final` a view may keep what is
+    // costly to show often (a long list's new rows) a while longer; true when
+    // nothing is held any more.
+    virtual bool catchUp(bool final);
+
 protected:
     virtual QWidget* makeWidget(QWidget* parent) = 0;
     // Kind-specific properties; the common ones are handled by changed().
@@ -56,6 +67,10 @@ protected:
     virtual TextSpace captionSpace() const { return {}; }
     virtual QString captionText() const;
     void applyFont();
+    // What a screen reader calls the widget; empty leaves it to the widget
+    // (a button's caption, a combo box's value).
+    virtual QString accessibleText() const;
+    void applyAccessibleName();
 
     // Runs `f` as the form's handling of user input, unless detached.
     template <class F>
@@ -65,6 +80,9 @@ protected:
     Control* control_;
     ControlKind kind_;
     QWidget* widget_ = nullptr;
+
+private:
+    std::vector<Prop> held_;
 };
 
 std::unique_ptr<ControlView> makeView(FormWindow& window, Control& control);
