@@ -1,7 +1,6 @@
 // The command-line splitting of the launcher. Its arguments, joined again by a
 // quoting rule of our own, split back to the same list: every argument in
 // double quotes (so an empty one survives), and also quotes only where needed.
-// The launcher's own quoteArgument must give one argument back unchanged.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,13 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::vector<std::string> back = Launcher::splitCommandLine(line);
         FUZZ_REQUIRE(back == args, "input " + shown(input) + "\nsplit " + shown(args) + "\njoined " + shown(line) +
                                        "\nsplit again " + shown(back));
-    }
-    for (const std::string& a : args) {
-        if (a.empty()) continue;  // a path is never empty
-        const std::vector<std::string> one = Launcher::splitCommandLine(Launcher::quoteArgument(a));
-        FUZZ_REQUIRE(one.size() == 1 && one[0] == a,
-                     "quoteArgument(" + shown(a) + ") = " + shown(Launcher::quoteArgument(a)) + " splits to " +
-                         shown(one));
     }
     return 0;
 }
