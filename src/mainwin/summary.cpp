@@ -17,4 +17,17 @@ std::string selectionSummary(uint64_t kb, int64_t files) {
     return " " + std::to_string(kb) + " kb selected in " + std::to_string(files) + " files";
 }
 
+std::string groupedDigits(uint64_t n) {
+    // Built on the number's text, three digits at a time from the right.
+    std::string text = std::to_string(n);
+    std::string acc;
+    while (text.size() >= 3) {
+        acc = text.substr(text.size() - 3) + "," + acc;
+        text.resize(text.size() - 3);
+    }
+    if (!text.empty()) acc = text + "," + acc;
+    acc.pop_back();  // the comma behind the last group
+    return acc;
+}
+
 }  // namespace k32

@@ -15,4 +15,8 @@ std::string directorySummary(int64_t subdirectories, uint64_t kb, int64_t files)
 // " 12 kb selected in 3 files"
 std::string selectionSummary(uint64_t kb, int64_t files);
 
+// A count's digits in groups of three from the right, separated by commas
+// whatever the locale (1024 -> "1,024").
+std::string groupedDigits(uint64_t n);
+
 }  // namespace k32

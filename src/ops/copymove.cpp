@@ -44,7 +44,8 @@ void FileCommands::transfer(int Index, Transfer kind) {
         // delete of the source only after the copy is complete.
         const MoveBy how = win_.Drive1.drive() == win_.Drive2.drive() ? MoveBy::Rename : MoveBy::Copy;
         auto act = [&](Replace replace) {
-            return copy ? fs.copyFile(src, dst, replace) : fs.moveFile(src, dst, replace, how);
+            return copy ? fs.copyFile(src, dst, replace, copyProgress())
+                        : fs.moveFile(src, dst, replace, how, copyProgress());
         };
 
         Status done = act(Replace::Never);
@@ -53,16 +54,17 @@ void FileCommands::transfer(int Index, Transfer kind) {
             // query switches say, but only about a target the copy or move may replace.
             done = fs.replaceable(src, dst);
             if (done) {
-                const int answer = win_.services().ui.msgBox(
-                    shown + " already exists in " + targetShown + "\r" + "\r" + "Replace it?",
-                    MbOkCancel | MbQuestion, title);
+                const int answer = box(shown + " already exists in " + targetShown + "\r" + "\r" + "Replace it?",
+                                       MbOkCancel | MbQuestion, title);
                 if (answer != IdOk) return;
                 done = act(Replace::Allowed);
             }
         }
-        if (!done) reportFailure(title, (copy ? "Cannot copy " : "Cannot move ") + shown, done.error());
+        // Called off by the progress window's Cancel: the pane shows what happened.
+        if (!done && !walkCancelled())
+            reportFailure(title, (copy ? "Cannot copy " : "Cannot move ") + shown, done.error());
     };
-    fileCommandFrame(Index, pass, [&] { win_.Refresh(1 - Index); });
+    fileCommandFrame(Index, pass, [&] { win_.Refresh(1 - Index); }, Shown{copy ? "Copying" : "Moving", true});
 }
 
 }  // namespace k32

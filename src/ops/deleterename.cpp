@@ -19,7 +19,7 @@ void FileCommands::cmdDelete_Click(int Index) {
         const Status done = win_.services().fs.deleteFile(win_.prefs().SourceFile);
         if (!done) reportFailure("Delete", "Cannot delete " + shown, done.error());
     };
-    fileCommandFrame(Index, pass, [&] { win_.Refresh(Index); });
+    fileCommandFrame(Index, pass, [&] { win_.Refresh(Index); }, Shown{"Deleting", false});
 }
 
 void FileCommands::cmdRename_Click(int Index) {

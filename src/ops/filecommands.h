@@ -12,13 +12,16 @@
 // confirmation where the settings want it, the action, and the re-read of the
 // pane that changed.
 // A failed action is reported in a box naming the file and the system's
-// reason; the walk then goes on with the next row.
+// reason; the walk then goes on with the next row. A copy, move or delete
+// that runs long shows the progress window (ops/walkprogress.h), whose Cancel
+// ends the walk early; the frame then finishes as after any walk.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <sys/types.h>
 
+#include "ops/walkprogress.h"
 #include "platform/result.h"
 
 namespace k32 {
@@ -33,7 +36,7 @@ bool confirmationHolds(const Prefs& prefs, int16_t ownSwitch);
 
 class FileCommands {
 public:
-    explicit FileCommands(frmKorvo32& win);
+    explicit FileCommands(frmKorvo32& win, WalkPace pace = {});
     ~FileCommands();
     FileCommands(const FileCommands&) = delete;
     FileCommands& operator=(const FileCommands&) = delete;
@@ -64,15 +67,30 @@ public:
     // file, or directly when it is itself a program.
     void Runfile();
 
+    // When a long walk shows its progress window (tests give a clock of their own).
+    void setPace(WalkPace pace) { pace_ = std::move(pace); }
+
 private:
+    // What a walk's progress window is titled ("Copying"), nullptr for a
+    // command that shows none; whether it counts the bytes of the files.
+    struct Shown {
+        const char* title;
+        bool bytes;
+    };
     // The frame shared by the file commands. `pass` handles row i; `afterWalk`
     // re-reads what changed. The pointer is busy from the first pass to the end.
     void fileCommandFrame(int Index, const std::function<void(Pane&, int)>& pass,
-                          const std::function<void()>& afterWalk);
+                          const std::function<void()>& afterWalk, Shown shown = Shown{nullptr, false});
+    // A message box during a walk (confirmation, question, failure).
+    int box(const std::string& prompt, int style, const std::string& title);
     // The confirmation box when the rule holds for `ownSwitch`; true for OK or no box.
     bool confirmed(int16_t ownSwitch, const std::string& title, const std::string& prompt);
     // The failure box: "Cannot copy NOTES.TXT" and the reason, exclamation icon.
     void reportFailure(const std::string& title, const std::string& what, const Error& error);
+    // What the current pass's copy reports to: the walk's progress, or nothing.
+    const CopyProgress* copyProgress() const { return walk_ ? walk_->copyProgress() : nullptr; }
+    // Whether Cancel in the progress window ended the walk.
+    bool walkCancelled() const { return walk_ && walk_->cancelled(); }
 
     // Copy and move share everything but the file-system call. `act` is
     // called with Replace::Never first, and again with Replace::Allowed once
@@ -85,6 +103,9 @@ private:
     void runError();
 
     frmKorvo32& win_;
+    WalkPace pace_;
+    // The progress of the walk that runs, nullptr between walks.
+    WalkProgress* walk_ = nullptr;
 };
 
 namespace ops {

@@ -2,6 +2,7 @@
 // over a selection list, and the rules every command shares.
 
 #include <cerrno>
+#include <optional>
 
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
@@ -17,7 +18,7 @@ bool confirmationHolds(const Prefs& prefs, int16_t ownSwitch) {
     return Prefs::on(prefs.PrefQuery) && (Prefs::on(prefs.PrefQueryAll) || Prefs::on(ownSwitch));
 }
 
-FileCommands::FileCommands(frmKorvo32& win) : win_(win) {}
+FileCommands::FileCommands(frmKorvo32& win, WalkPace pace) : win_(win), pace_(std::move(pace)) {}
 
 FileCommands::~FileCommands() = default;
 
@@ -43,7 +44,7 @@ void FileCommands::DPathCheck(int pane, int i) {
 void FileCommands::ErrorNoFileSelected() { win_.services().ui.msgBox("No file selected", MbOkOnly, "Error"); }
 
 void FileCommands::fileCommandFrame(int Index, const std::function<void(Pane&, int)>& pass,
-                                    const std::function<void()>& afterWalk) {
+                                    const std::function<void()>& afterWalk, Shown shown) {
     if (Index != 0 && Index != 1) return;
     Pane& p = win_.pane(Index);
     if (p.File.listIndex() < 0) {
@@ -57,19 +58,50 @@ void FileCommands::fileCommandFrame(int Index, const std::function<void(Pane&, i
     win_.setMousePointer(MousePointer::Hourglass);
     // Read once: the list is not re-read during the walk.
     const int n = p.ListSelected.listCount();
-    for (int i = 0; i < n; ++i) pass(p, i);
+    {
+        std::optional<WalkProgress> progress;
+        if (shown.title && n > 0) {
+            // The sizes the listing found, whatever the summaries show: the
+            // selection list holds the marked entries in list order.
+            std::vector<uint64_t> sizes;
+            if (shown.bytes) {
+                sizes.reserve(size_t(n));
+                for (int j = 0; j < p.File.listCount(); ++j)
+                    if (p.File.selected(j)) sizes.push_back(p.File.listedSize(j));
+                sizes.resize(size_t(n));
+            }
+            auto fileOf = [&p](int i) { return dospath::join(p.File.path(), dospath::upper(p.ListSelected.list(i))); };
+            progress.emplace(win_.services().ui, pace_, shown.title, n, fileOf, std::move(sizes));
+        }
+        walk_ = progress ? &*progress : nullptr;
+        struct Clear {
+            WalkProgress*& walk;
+            ~Clear() { walk = nullptr; }
+        } clear{walk_};
+        for (int i = 0; i < n; ++i) {
+            if (progress && !progress->next(i)) break;
+            pass(p, i);
+        }
+    }
+    // The progress window has closed; what the walk did shows in the panes.
     afterWalk();
     win_.setMousePointer(MousePointer::Default);
 }
 
+int FileCommands::box(const std::string& prompt, int style, const std::string& title) {
+    const int answer = win_.services().ui.msgBox(prompt, style, title);
+    if (walk_) walk_->boxClosed();
+    return answer;
+}
+
 bool FileCommands::confirmed(int16_t ownSwitch, const std::string& title, const std::string& prompt) {
     if (!confirmationHolds(win_.prefs(), ownSwitch)) return true;
-    return win_.services().ui.msgBox(prompt, MbOkCancel | MbQuestion, title) == IdOk;
+    return box(prompt, MbOkCancel | MbQuestion, title) == IdOk;
 }
 
 void FileCommands::reportFailure(const std::string& title, const std::string& what, const Error& error) {
     // A reason may quote a name or path: it is one line however it was built.
-    win_.services().ui.msgBox(what + "\r" + displayName(error.reason), MbExclamation, title);
+    box(what + "\r" + displayName(error.reason), MbExclamation, title);
 }
 
 namespace ops {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,17 @@ enum class Detail { Host, Entry };
 enum class Replace { Never, Allowed };
 enum class MoveBy { Rename, Copy };
 
+// What a copy tells of its way through a file's data, so that a long one can
+// let the windows breathe and be called off: after each `chunk` bytes but the
+// last, `copied` hears how many bytes are done. Its false abandons the copy
+// the way a failure does (ECANCELED): a new target never appears, an existing
+// one stays as it was, a move's source stays where it is.
+struct CopyProgress {
+    static constexpr uint64_t kChunk = uint64_t(32) << 20;
+    uint64_t chunk = kChunk;
+    std::function<bool(uint64_t copied)> copied;
+};
+
 class FileSystem {
 public:
     // A directory's time stamps come from a coarse clock, so an index of it
@@ -139,16 +151,19 @@ public:
     // replaced through a temporary file and a rename and keeps its on-disk
     // name, unless it is read-only (EACCES) or a directory (EISDIR). A copy
     // onto the source itself (same inode) is refused. Mode bits, times and
-    // the DOS attribute go with the data.
-    Status copyFile(std::string_view src, std::string_view dst, Replace replace = Replace::Never);
+    // the DOS attribute go with the data. `progress`, when given, hears of the
+    // data's way in chunks and may call the copy off.
+    Status copyFile(std::string_view src, std::string_view dst, Replace replace = Replace::Never,
+                    const CopyProgress* progress = nullptr);
     // Moves by rename(2); across file systems by copy, fsync, then delete of
     // the source. The source stays in place when any step before the delete
     // fails. An existing target is treated as by copyFile; a target that is
     // the source under another case only changes the file's case.
     // MoveBy::Copy skips the rename: a move between two drives is a copy, an
     // fsync and the delete, even where both drives lie on one host file system.
+    // `progress` is told of a copy as by copyFile; a rename has none.
     Status moveFile(std::string_view src, std::string_view dst, Replace replace = Replace::Never,
-                    MoveBy how = MoveBy::Rename);
+                    MoveBy how = MoveBy::Rename, const CopyProgress* progress = nullptr);
     // The check copyFile and moveFile make of an existing target before they
     // replace it, for a caller that asks the user first: success when dst is
     // missing or Replace::Allowed would replace it; otherwise the refusal both

@@ -24,41 +24,64 @@ bool fallbackNeeded(int err) {
     return err == EXDEV || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP;
 }
 
-Status readWriteCopy(int in, int out) {
-    constexpr size_t kChunk = 1 << 20;
-    std::unique_ptr<char[]> buf(new char[kChunk]);
+// Whether the copy may go on after `copied` bytes; a copy nobody watches always may.
+bool goOn(const CopyProgress* progress, uint64_t copied) {
+    return !progress || !progress->copied || progress->copied(copied);
+}
+
+// At least a byte a step, or a zero chunk would never get anywhere.
+uint64_t chunkOf(const CopyProgress* progress, uint64_t unwatched) {
+    return progress ? std::max<uint64_t>(progress->chunk, 1) : unwatched;
+}
+
+Status readWriteCopy(int in, int out, const CopyProgress* progress) {
+    constexpr size_t kBuffer = 1 << 20;
+    const size_t step = size_t(std::min<uint64_t>(kBuffer, chunkOf(progress, kBuffer)));
+    std::unique_ptr<char[]> buf(new char[step]);
+    uint64_t copied = 0;
+    uint64_t told = 0;
     for (;;) {
-        Result<size_t> n = posix::read(in, buf.get(), kChunk);
+        Result<size_t> n = posix::read(in, buf.get(), step);
         if (!n) return n.error();
         if (n.value() == 0) return Status::success();
         if (Status w = posix::writeAll(out, std::string_view(buf.get(), n.value())); !w) return w;
+        copied += n.value();
+        // The end of the data is not known in advance here, so the last chunk
+        // is told as well.
+        if (progress && copied - told >= chunkOf(progress, kBuffer)) {
+            told = copied;
+            if (!goOn(progress, copied)) return Error::fromErrno(ECANCELED);
+        }
     }
 }
 
 // Copies `size` bytes, the length the source had when opened; a file that
-// shrinks meanwhile ends early, one that grows is copied as it was.
-Status copyData(int in, int out, uint64_t size) {
+// shrinks meanwhile ends early, one that grows is copied as it was. Watched,
+// it goes a chunk at a time and tells after each one but the last.
+Status copyData(int in, int out, uint64_t size, const CopyProgress* progress) {
     // Files of /proc and the like report no length yet have data.
-    if (size == 0) return readWriteCopy(in, out);
+    if (size == 0) return readWriteCopy(in, out, progress);
+    const uint64_t most = chunkOf(progress, uint64_t(1) << 30);
     uint64_t copied = 0;
     while (copied < size) {
-        const uint64_t chunk = std::min<uint64_t>(size - copied, uint64_t(1) << 30);
+        const uint64_t chunk = std::min<uint64_t>(size - copied, most);
         const ssize_t n = copy_file_range(in, nullptr, out, nullptr, size_t(chunk), 0);
         if (n > 0) {
             copied += uint64_t(n);
+            if (copied < size && !goOn(progress, copied)) return Error::fromErrno(ECANCELED);
             continue;
         }
         if (n == 0) return Status::success();
         if (errno == EINTR) continue;
-        if (copied == 0 && fallbackNeeded(errno)) return readWriteCopy(in, out);
+        if (copied == 0 && fallbackNeeded(errno)) return readWriteCopy(in, out, progress);
         return Error::fromErrno(errno);
     }
     return Status::success();
 }
 
 // Everything after opening both files: data, attribute, permissions, times.
-Status fillCopy(int in, const struct stat& sst, int out, bool syncData) {
-    Status s = copyData(in, out, uint64_t(sst.st_size));
+Status fillCopy(int in, const struct stat& sst, int out, bool syncData, const CopyProgress* progress) {
+    Status s = copyData(in, out, uint64_t(sst.st_size), progress);
     if (!s) return s;
     char attr[256];
     const ssize_t n = fgetxattr(in, kDosAttrib, attr, sizeof attr);
@@ -87,8 +110,9 @@ Status openSource(const std::string& src, Source& s) {
 
 // Copies into the freshly created `out` (which this closes) and removes
 // `outPath` when anything fails.
-Status finish(const Source& s, posix::Fd out, const std::string& outPath, bool syncData) {
-    Status st = fillCopy(s.fd.get(), s.st, out.get(), syncData);
+Status finish(const Source& s, posix::Fd out, const std::string& outPath, bool syncData,
+              const CopyProgress* progress) {
+    Status st = fillCopy(s.fd.get(), s.st, out.get(), syncData, progress);
     Status closed = out.close();
     if (st && !closed) st = closed;
     if (!st) unlink(outPath.c_str());
@@ -105,8 +129,9 @@ bool unnamedFilesWork() {
 
 bool noUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
 
-Status copyToNewUnnamed(const Source& s, posix::Fd out, const std::string& dst, bool syncData) {
-    Status st = fillCopy(s.fd.get(), s.st, out.get(), syncData);
+Status copyToNewUnnamed(const Source& s, posix::Fd out, const std::string& dst, bool syncData,
+                        const CopyProgress* progress) {
+    Status st = fillCopy(s.fd.get(), s.st, out.get(), syncData, progress);
     bool linked = false;
     if (st) {
         char self[64];
@@ -123,7 +148,8 @@ Status copyToNewUnnamed(const Source& s, posix::Fd out, const std::string& dst, 
 
 }  // namespace
 
-Status copyToNew(const std::string& src, const std::string& dir, const std::string& dst, bool syncData) {
+Status copyToNew(const std::string& src, const std::string& dir, const std::string& dst, bool syncData,
+                 const CopyProgress* progress) {
     Source s;
     Status opened = openSource(src, s);
     if (!opened) return opened;
@@ -131,13 +157,13 @@ Status copyToNew(const std::string& src, const std::string& dir, const std::stri
     // leaves half a file that looks like the real one.
     if (unnamedFilesWork()) {
         Result<posix::Fd> out = posix::open(dir, O_WRONLY | O_TMPFILE, 0600);
-        if (out) return copyToNewUnnamed(s, std::move(out).value(), dst, syncData);
+        if (out) return copyToNewUnnamed(s, std::move(out).value(), dst, syncData, progress);
         if (!noUnnamedFiles(out.error().code)) return out.error();
     }
     Result<posix::TempFile> temp = createTemporary(dir);
     if (!temp) return temp.error();
     const std::string path = std::move(temp.value().path);
-    Status st = finish(s, std::move(temp.value().fd), path, syncData);
+    Status st = finish(s, std::move(temp.value().fd), path, syncData, progress);
     if (!st) return st;
     // A file that took the name meanwhile stays; the copy goes.
     Status renamed = posix::renameNoReplace(AT_FDCWD, path.c_str(), AT_FDCWD, dst.c_str());
@@ -145,14 +171,15 @@ Status copyToNew(const std::string& src, const std::string& dir, const std::stri
     return renamed;
 }
 
-Status copyOver(const std::string& src, const std::string& dir, const std::string& existing, bool syncData) {
+Status copyOver(const std::string& src, const std::string& dir, const std::string& existing, bool syncData,
+                const CopyProgress* progress) {
     Source s;
     Status opened = openSource(src, s);
     if (!opened) return opened;
     Result<posix::TempFile> temp = createTemporary(dir);
     if (!temp) return temp.error();
     const std::string path = std::move(temp.value().path);
-    Status st = finish(s, std::move(temp.value().fd), path, syncData);
+    Status st = finish(s, std::move(temp.value().fd), path, syncData, progress);
     if (!st) return st;
     Status renamed = posix::rename(path, existing);
     if (!renamed) unlink(path.c_str());

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/filesys.h"
 #include "platform/result.h"
 
 namespace k32::fsdetail {
@@ -15,10 +16,14 @@ namespace k32::fsdetail {
 // name `dst` only when whole and never over an entry that took the name
 // meanwhile (EEXIST). Nothing is left when any step fails. `syncData` flushes
 // the copy to disk before it gets its name (a move needs that before it
-// deletes the source).
-Status copyToNew(const std::string& src, const std::string& dir, const std::string& dst, bool syncData);
+// deletes the source). `progress` (may be null) hears of the data's way and
+// may call the copy off, which leaves nothing, as any failure does.
+Status copyToNew(const std::string& src, const std::string& dir, const std::string& dst, bool syncData,
+                 const CopyProgress* progress = nullptr);
 
-// Copies `src` into a temporary file in `dir` and renames it over `existing`.
-Status copyOver(const std::string& src, const std::string& dir, const std::string& existing, bool syncData);
+// Copies `src` into a temporary file in `dir` and renames it over `existing`;
+// called off, the temporary file goes and `existing` is untouched.
+Status copyOver(const std::string& src, const std::string& dir, const std::string& existing, bool syncData,
+                const CopyProgress* progress = nullptr);
 
 }  // namespace k32::fsdetail

@@ -73,16 +73,18 @@ Status DirEdit::makeDir(const Target& t) {
     return s;
 }
 
-Status DirEdit::copyToNew(const std::string& srcHost, const Target& dst, bool syncData) {
+Status DirEdit::copyToNew(const std::string& srcHost, const Target& dst, bool syncData,
+                          const CopyProgress* progress) {
     // Refuses a directory as its source itself.
-    Status s = checked(fsdetail::copyToNew(srcHost, dst.parentHost, dst.host, syncData));
+    Status s = checked(fsdetail::copyToNew(srcHost, dst.parentHost, dst.host, syncData, progress));
     if (s) came(dst.parentHost, dst.name, DT_REG);
     return s;
 }
 
-Status DirEdit::copyOver(const std::string& srcHost, const Target& dst, bool syncData) {
+Status DirEdit::copyOver(const std::string& srcHost, const Target& dst, bool syncData,
+                         const CopyProgress* progress) {
     // Only a temporary name comes and goes; the existing one now holds a regular file.
-    Status s = checked(fsdetail::copyOver(srcHost, dst.parentHost, dst.host, syncData));
+    Status s = checked(fsdetail::copyOver(srcHost, dst.parentHost, dst.host, syncData, progress));
     if (s) came(dst.parentHost, dst.diskName, DT_REG);
     return s;
 }

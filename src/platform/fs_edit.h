@@ -36,9 +36,9 @@ public:
     // mkdir(2) of the missing `t`, in the case typed.
     Status makeDir(const Target& t);
     // The file `srcHost` copied to the missing `dst` (fsdetail::copyToNew).
-    Status copyToNew(const std::string& srcHost, const Target& dst, bool syncData);
+    Status copyToNew(const std::string& srcHost, const Target& dst, bool syncData, const CopyProgress* progress);
     // The file `srcHost` copied over the existing `dst`, whose name stays (fsdetail::copyOver).
-    Status copyOver(const std::string& srcHost, const Target& dst, bool syncData);
+    Status copyOver(const std::string& srcHost, const Target& dst, bool syncData, const CopyProgress* progress);
     // rename(2) of the existing `from` to `toName` in the directory of `to`;
     // Replace::Never fails with EEXIST rather than replace an entry there.
     // `type` is the DT_ value the entry has. EXDEV, another file system,

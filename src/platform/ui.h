@@ -27,6 +27,15 @@ enum : int { IdOk = 1, IdCancel = 2 };
 inline constexpr const char* kProgramTitle = "Korvo32";
 inline std::string boxTitle(const std::string& title) { return title.empty() ? kProgramTitle : title; }
 
+// What the progress window of a long command shows, each text as it is shown.
+struct Progress {
+    std::string title;  // "Copying", "Moving", "Deleting"
+    std::string file;   // the file being worked on, its drive-letter name
+    std::string files;  // "3 of 10 files"
+    std::string bytes;  // "1,024 of 4,096 bytes"; empty for a command that moves no data
+    int permille = 0;   // how far the bar is filled, 0 to 1000
+};
+
 // Thrown by the scripted services' endProgram so a test sees the end.
 struct ProgramEnded {
     int status = 0;
@@ -51,6 +60,18 @@ public:
     virtual void hide(Form& form) = 0;
     // Unloads a form: its windows go; the owner destroys the model later.
     virtual void unload(Form& form) = 0;
+
+    // The progress window of a long command: the first call opens it, modal
+    // and centred over the main window, the next ones bring it up to date. It
+    // is a window of its own, no form: input reaches it alone while it is up,
+    // and the busy pointer stays on the form that set it. A message or input
+    // box shown meanwhile puts it aside until the box is answered.
+    virtual void showProgress(const Progress& progress) = 0;
+    // Whether its Cancel was pressed (a button, Escape, or its close control)
+    // since it opened; the press is taken at a yield (doEvents).
+    virtual bool progressCancelled() const = 0;
+    // Closes it; nothing happens when none is open.
+    virtual void closeProgress() = 0;
 
     // Handles pending user input, then returns.
     virtual void doEvents() = 0;

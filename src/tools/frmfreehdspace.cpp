@@ -1,23 +1,13 @@
 #include "tools/frmfreehdspace.h"
 
+#include "mainwin/summary.h"
 #include "platform/displayname.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
 
 namespace k32 {
 
-std::string groupedBytes(uint64_t bytes) {
-    // Built on the number's text, three digits at a time from the right.
-    std::string text = std::to_string(bytes);
-    std::string acc;
-    while (text.size() >= 3) {
-        acc = text.substr(text.size() - 3) + "," + acc;
-        text.resize(text.size() - 3);
-    }
-    if (!text.empty()) acc = text + "," + acc;
-    acc.pop_back();  // the comma behind the last group
-    return acc + " bytes";
-}
+std::string groupedBytes(uint64_t bytes) { return groupedDigits(bytes) + " bytes"; }
 
 frmFreeHDSpace::frmFreeHDSpace(Services& services)
     : Form("frmFreeHDSpace", "Free Drive Space", 2700, 1830),

@@ -54,7 +54,12 @@ void ScriptedUi::onModal(std::string formName, std::function<void(Form&)> script
 
 void ScriptedUi::atNextYield(std::function<void()> action) { yieldActions_.push_back(std::move(action)); }
 
+ScriptedUi::Aside::Aside(ScriptedUi& u) : ui(u), was(u.progressAside_) { ui.progressAside_ = true; }
+
+ScriptedUi::Aside::~Aside() { ui.progressAside_ = was; }
+
 int ScriptedUi::msgBox(const std::string& prompt, int style, const std::string& title) {
+    const Aside aside(*this);
     const std::string t = boxTitle(title);
     log_.push_back("msgbox:" + t + ":" + prompt);
     if (expected_.empty() || expected_.front().kind != Box::Msg) {
@@ -72,6 +77,7 @@ int ScriptedUi::msgBox(const std::string& prompt, int style, const std::string& 
 }
 
 std::string ScriptedUi::inputBox(const std::string& prompt, const std::string& title, const std::string&) {
+    const Aside aside(*this);
     const std::string t = boxTitle(title);
     log_.push_back("inputbox:" + t + ":" + prompt);
     if (expected_.empty() || expected_.front().kind != Box::Input) {
@@ -132,6 +138,32 @@ void ScriptedUi::unload(Form& form) {
     log_.push_back("unload:" + form.name());
     form.setVisibleState(false);
     form.markUnloaded();
+}
+
+void ScriptedUi::showProgress(const Progress& progress) {
+    if (!progressOpen_) {
+        log_.push_back("progress:" + progress.title);
+        progressOpen_ = true;
+        progressCancelled_ = false;
+        ++progressOpenings_;
+    }
+    progress_ = progress;
+    progressHistory_.push_back(progress);
+}
+
+void ScriptedUi::closeProgress() {
+    if (!progressOpen_) return;
+    log_.push_back("progress closed:" + progress_.title);
+    progressOpen_ = false;
+    progressCancelled_ = false;
+}
+
+void ScriptedUi::pressProgressCancel() {
+    if (!progressShown()) {
+        ADD_FAILURE() << "Cancel pressed while no progress window is up";
+        return;
+    }
+    progressCancelled_ = true;
 }
 
 void ScriptedUi::doEvents() {

@@ -4,7 +4,9 @@
 // from that queue; a box that was not expected fails the test. Scripts run
 // while a form is shown modally (a dialog such as the file-open dialog is
 // driven through its controls there), actions run at each yield, and the end
-// of the program is the exception k32::ProgramEnded.
+// of the program is the exception k32::ProgramEnded. The progress window is
+// kept as what it shows; an action at a yield can look at it and press its
+// Cancel, and a box shown while it is up puts it aside as the Qt side does.
 
 #include <deque>
 #include <functional>
@@ -41,6 +43,18 @@ public:
     // Runs once, at the next yield.
     void atNextYield(std::function<void()> action);
 
+    // The progress window: whether it is on the screen (not while a box has
+    // put it aside), what it shows, and how often it was opened.
+    bool progressShown() const { return progressOpen_ && !progressAside_; }
+    bool progressOpen() const { return progressOpen_; }
+    const Progress& progress() const { return progress_; }
+    int progressOpenings() const { return progressOpenings_; }
+    // Every state it was brought to, in order, from its first opening on.
+    const std::vector<Progress>& progressHistory() const { return progressHistory_; }
+    // Presses its Cancel, as a user would while it is up (from a yield's
+    // action or a box's whileShown); fails the test when it is not up.
+    void pressProgressCancel();
+
     // What was shown, for tests that look at order.
     const std::vector<std::string>& log() const { return log_; }
     int yields() const { return yields_; }
@@ -52,6 +66,9 @@ public:
     void showModal(Form& form) override;
     void hide(Form& form) override;
     void unload(Form& form) override;
+    void showProgress(const Progress& progress) override;
+    bool progressCancelled() const override { return progressOpen_ && progressCancelled_; }
+    void closeProgress() override;
     void doEvents() override;
     int screenWidth() const override { return screenWidth_; }
     int screenHeight() const override { return screenHeight_; }
@@ -75,6 +92,19 @@ private:
     std::deque<std::function<void()>> yieldActions_;
     std::vector<std::string> log_;
     int yields_ = 0;
+    // A box is up over the progress window while this lives.
+    struct Aside {
+        explicit Aside(ScriptedUi& ui);
+        ~Aside();
+        ScriptedUi& ui;
+        bool was;
+    };
+    bool progressOpen_ = false;
+    bool progressAside_ = false;
+    bool progressCancelled_ = false;
+    int progressOpenings_ = 0;
+    Progress progress_;
+    std::vector<Progress> progressHistory_;
     int screenWidth_ = 1024 * 15;
     int screenHeight_ = 768 * 15;
 };

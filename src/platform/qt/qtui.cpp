@@ -28,6 +28,7 @@
 #include "platform/qt/fonts.h"
 #include "platform/qt/formwindow.h"
 #include "platform/qt/images.h"
+#include "platform/qt/progresswindow.h"
 #include "platform/qt/strings.h"
 #include "platform/qt/views.h"
 
@@ -149,6 +150,7 @@ QtUi::QtUi() {
 }
 
 QtUi::~QtUi() {
+    closeProgress();
     while (!windows_.empty()) drop(windows_.begin()->second, true);
     hub_.reset();
 }
@@ -170,14 +172,49 @@ QWidget* QtUi::dialogParent() const {
     return nullptr;
 }
 
+// A box asked for during a long command comes over the main window, as any
+// other box does; the progress window goes out of its way meanwhile and comes
+// back once the box is answered.
+class QtUi::ProgressAside {
+public:
+    explicit ProgressAside(QtUi& ui) : ui_(ui), window_(ui.progress_) {
+        if (!window_ || !window_->isVisible()) {
+            window_ = nullptr;
+            parent_ = ui_.dialogParent();
+            return;
+        }
+        parent_ = window_->parentWidget();
+        window_->hide();
+        ui_.updateOverrideCursor();
+    }
+    ~ProgressAside() {
+        if (!window_) return;
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+        ui_.updateOverrideCursor();
+    }
+    ProgressAside(const ProgressAside&) = delete;
+    ProgressAside& operator=(const ProgressAside&) = delete;
+
+    QWidget* boxParent() const { return parent_; }
+
+private:
+    QtUi& ui_;
+    QPointer<qt::ProgressWindow> window_;
+    QWidget* parent_ = nullptr;
+};
+
 int QtUi::msgBox(const std::string& prompt, int style, const std::string& title) {
-    auto box = qt::makeMessageBox(prompt, style, title, dialogParent());
+    const ProgressAside aside(*this);
+    auto box = qt::makeMessageBox(prompt, style, title, aside.boxParent());
     box->exec();
     return qt::answerOf(*box);
 }
 
 std::string QtUi::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
-    auto dlg = qt::makeInputBox(prompt, title, defaultText, dialogParent());
+    const ProgressAside aside(*this);
+    auto dlg = qt::makeInputBox(prompt, title, defaultText, aside.boxParent());
     if (dlg->exec() != QDialog::Accepted) return {};
     auto* edit = dlg->findChild<QLineEdit*>("text");
     return edit ? fromQ(edit->text()) : std::string();
@@ -283,13 +320,14 @@ void QtUi::userClosed(FormWindow& w) {
 void QtUi::setBusy(FormWindow& w, bool busy) {
     if (busy) {
         w.setCursor(Qt::WaitCursor);
-        if (busy_.insert(&w).second && busy_.size() == 1) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_.insert(&w);
+        updateOverrideCursor();
         // Let the window system show the hourglass before the long work starts.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } else {
         w.unsetCursor();
         if (busy_.erase(&w) && busy_.empty()) {
-            QGuiApplication::restoreOverrideCursor();
+            updateOverrideCursor();
             // The processing above holds back the input that came meanwhile,
             // to be handled after the work, as typed; but the event loop is
             // not told of held-back input and would sleep on it until the
@@ -298,6 +336,14 @@ void QtUi::setBusy(FormWindow& w, bool busy) {
             if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
         }
     }
+}
+
+void QtUi::updateOverrideCursor() {
+    const bool wanted = !busy_.empty() && !(progress_ && progress_->isVisible());
+    if (wanted == overridden_) return;
+    overridden_ = wanted;
+    if (wanted) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else QGuiApplication::restoreOverrideCursor();
 }
 
 void QtUi::activated(FormWindow& w) {
@@ -331,6 +377,35 @@ FormWindow* QtUi::windowOf(const QWidget* w) const {
         if (win == top) return win;
     return nullptr;
 }
+
+// ---- the progress window ---------------------------------------------------
+
+void QtUi::showProgress(const Progress& progress) {
+    if (progress_) {
+        // Aside while a box is up, it takes the news and stays aside.
+        progress_->setProgress(progress);
+        return;
+    }
+    // Over the window the command came from; a dialog with a parent centres
+    // itself over it when first shown.
+    progress_ = new qt::ProgressWindow(dialogParent());
+    progress_->setProgress(progress);
+    progress_->setWindowModality(Qt::ApplicationModal);
+    progress_->show();
+    progress_->raise();
+    progress_->activateWindow();
+    updateOverrideCursor();
+}
+
+bool QtUi::progressCancelled() const { return progress_ && progress_->cancelled(); }
+
+void QtUi::closeProgress() {
+    if (!progress_) return;
+    delete progress_.data();
+    updateOverrideCursor();
+}
+
+QWidget* QtUi::progressWindow() const { return progress_; }
 
 // ---- yields and the pace of a long handler --------------------------------
 

@@ -3,6 +3,7 @@
 // runs the event loop. Every form is drawn by one generic renderer from its
 // declaration (see formwindow.h and views.h).
 
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +22,7 @@ namespace k32 {
 namespace qt {
 class FormWindow;
 class EventHub;
+class ProgressWindow;
 }  // namespace qt
 
 class QtUi : public Ui {
@@ -46,6 +48,10 @@ public:
     void hide(Form& form) override;
     void unload(Form& form) override;
 
+    void showProgress(const Progress& progress) override;
+    bool progressCancelled() const override;
+    void closeProgress() override;
+
     void doEvents() override;
     int screenWidth() const override;
     int screenHeight() const override;
@@ -53,6 +59,8 @@ public:
 
     // The top-level widget of a loaded form, nullptr when it has none.
     QWidget* window(const Form& form) const;
+    // The progress window while one is open, nullptr otherwise.
+    QWidget* progressWindow() const;
     const qt::Scale& scale() const { return scale_; }
 
     // Used by the form windows.
@@ -79,13 +87,20 @@ public:
     static constexpr int kPaceMs = 30;
 
 private:
+    // A box is up: the progress window steps aside while this lives.
+    class ProgressAside;
     qt::FormWindow* ensureLoaded(Form& form);
     void drop(qt::FormWindow* window, bool modelAlive);
     void catchUpAll(bool final);
+    // The wait cursor over every window while a form is busy, except while
+    // the progress window is up: then only the busy form shows it.
+    void updateOverrideCursor();
 
     qt::Scale scale_;
     std::map<const Form*, qt::FormWindow*> windows_;
     std::set<const qt::FormWindow*> busy_;
+    bool overridden_ = false;
+    QPointer<qt::ProgressWindow> progress_;
     // The form window that is active in the forms' terms: the last one shown
     // or activated. Boxes and other programs taking the focus leave it.
     qt::FormWindow* active_ = nullptr;
