@@ -46,8 +46,17 @@ protected:
         settings.LastDir2 = right;
         writeSettings(settings);
         start();
-        ops = std::make_unique<FileCommands>(*win);
+        ops = std::make_unique<FileCommands>(*win, pace());
         bound = wiring::bindFileCommands(*win, *ops);
+    }
+
+    // The walks' pace on the test's clock (clockNow), which stands still
+    // unless a test moves it: no walk shows its progress window because the
+    // machine happens to be slow. The threshold is the program's own.
+    WalkPace pace() {
+        WalkPace p;
+        p.now = [this] { return clockNow; };
+        return p;
     }
 
     // PrefQuery and PrefQueryAll; the commands' own switches are set directly.
@@ -87,6 +96,7 @@ protected:
     void stubOnPath(const std::string& name) { (void)stubs.onPath(name); }
     std::vector<std::vector<std::string>> recorded() { return stubs.recorded(); }
 
+    WalkPace::Clock::time_point clockNow{};
     StubPrograms stubs{tree.base()};
     std::unique_ptr<FileCommands> ops;
     // The buttons' handlers, bound as the program binds them.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -771,6 +772,69 @@ TEST_F(FileSystemTest, FailedCopyLeavesNoPartialTarget) {
     EXPECT_EQ(s.error().code, ENOSPC);
     EXPECT_EQ(tree.readFile("D:\\BIG.BIN"), "previous");
     EXPECT_EQ(hostNames(tree.host('D')), std::vector<std::string>{"BIG.BIN"});
+}
+
+// A copy watched with a chunk of 256 KiB tells after each chunk but the
+// last, with copy_file_range on one file system and with the read/write
+// fallback onto another; called off at the second chunk, nothing of it is
+// left: no new target, a replaced one the very file it was, a move's source
+// where it was.
+TEST_F(FileSystemTest, AWatchedCopyTellsEachChunkAndCalledOffLeavesNothing) {
+    std::string data(size_t(1 << 20) + 3, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = char((i * 2654435761u) >> 13);
+    tree.writeFile("C:\\BIG.BIN", data);
+    auto run = [&](const char* where) {
+        SCOPED_TRACE(where);
+        std::vector<uint64_t> told;
+        CopyProgress watch;
+        watch.chunk = 256 << 10;
+        watch.copied = [&](uint64_t n) {
+            told.push_back(n);
+            return true;
+        };
+        ASSERT_TRUE(fs.copyFile("C:\\BIG.BIN", "D:\\whole.bin", Replace::Never, &watch));
+        EXPECT_EQ(told, (std::vector<uint64_t>{262144, 524288, 786432, 1048576}));
+        EXPECT_EQ(tree.readFile("D:\\whole.bin"), data);
+
+        tree.writeFile("D:\\OLD.BIN", "old");
+        const ino_t oldInode = statOf(tree.hostPath("D:\\OLD.BIN")).st_ino;
+        struct Case {
+            const char* name;
+            std::function<Status(const CopyProgress*)> op;
+        };
+        const Case cases[] = {
+            {"copy to a new name", [&](const CopyProgress* p) { return fs.copyFile("C:\\BIG.BIN", "D:\\NEW.BIN", Replace::Never, p); }},
+            {"copy over a file", [&](const CopyProgress* p) { return fs.copyFile("C:\\BIG.BIN", "D:\\old.bin", Replace::Allowed, p); }},
+            {"move by copy", [&](const CopyProgress* p) {
+                 return fs.moveFile("C:\\BIG.BIN", "D:\\MOVED.BIN", Replace::Never, MoveBy::Copy, p);
+             }},
+            {"move over a file", [&](const CopyProgress* p) {
+                 return fs.moveFile("C:\\BIG.BIN", "D:\\OLD.BIN", Replace::Allowed, MoveBy::Copy, p);
+             }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            int calls = 0;
+            watch.copied = [&](uint64_t) { return ++calls < 2; };
+            const Status s = c.op(&watch);
+            ASSERT_FALSE(s);
+            EXPECT_EQ(s.error().code, ECANCELED);
+            EXPECT_EQ(calls, 2);
+            EXPECT_EQ(tree.readFile("C:\\BIG.BIN"), data);
+            EXPECT_EQ(hostNames(tree.host('D')), (std::vector<std::string>{"OLD.BIN", "whole.bin"}));
+            EXPECT_EQ(tree.readFile("D:\\OLD.BIN"), "old");
+            EXPECT_EQ(statOf(tree.hostPath("D:\\OLD.BIN")).st_ino, oldInode);
+        }
+        // Unwatched, or watched by nobody, a copy goes through whole.
+        ASSERT_TRUE(fs.copyFile("C:\\BIG.BIN", "D:\\plain.bin"));
+        CopyProgress nobody;
+        ASSERT_TRUE(fs.copyFile("C:\\BIG.BIN", "D:\\nobody.bin", Replace::Never, &nobody));
+        EXPECT_EQ(tree.readFile("D:\\nobody.bin"), data);
+    };
+    run("one file system");
+    for (const std::string& n : hostNames(tree.host('D'))) ASSERT_EQ(unlink((tree.host('D') + "/" + n).c_str()), 0);
+    if (!tree.mountFileSystem('D')) GTEST_SKIP() << "cannot mount a tmpfs here (needs root) for the read/write fallback";
+    run("another file system");
 }
 
 // ---------------------------------------------------------------- move

@@ -1,0 +1,309 @@
+// The progress window as the Qt window services show it: modal over the main
+// window with its texts, bar and Cancel; Cancel, Escape and the close control
+// taken without closing it; a box putting it aside and bringing it back; the
+// hourglass left on the busy window; and a real walk of the main window that
+// yields to it, where a click on the main window does nothing and Cancel
+// stops the copy. A picture of it is saved under qt-out/.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwin/frmkorvo32.h"
+#include "ops/filecommands.h"
+#include "platform/controls/form.h"
+#include "platform/qt/qtui.h"
+#include "prefs/settingsfile.h"
+#include "qt/qtapp.h"
+#include "qt/qtplatform.h"
+#include "support/drivetree.h"
+#include "support/plainsettings.h"
+#include "tools/wiring.h"
+
+namespace k32::test {
+namespace {
+
+Progress copying() {
+    Progress p;
+    p.title = "Copying";
+    p.file = "C:\\WORK\\NOTES.TXT";
+    p.files = "3 of 10 files";
+    p.bytes = "1,024 of 4,096 bytes";
+    p.permille = 250;
+    return p;
+}
+
+// Runs `action` once `ready` holds, polled at every pass of the event loop
+// (the walk's yields included), never slept for.
+void whenReady(QObject* owner, std::function<bool()> ready, std::function<void()> action) {
+    auto* timer = new QTimer(owner);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, ready, action] {
+        if (!ready()) return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
+}
+
+class ProgressWindowTest : public ::testing::Test {
+protected:
+    ProgressWindowTest() {
+        qtApp();
+        ui = std::make_unique<QtUi>();
+        ui->show(form);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(ui->window(form)));
+    }
+    ~ProgressWindowTest() override {
+        delete timers;
+        ui->closeProgress();
+        ui->unload(form);
+        ui.reset();
+    }
+
+    QWidget* progress() const { return ui->progressWindow(); }
+    template <class W = QWidget>
+    W* part(const char* name) const {
+        W* w = progress() ? progress()->findChild<W*>(name) : nullptr;
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    Form form{"frmTest", "Main", 7000, 5000};
+    std::unique_ptr<QtUi> ui;
+    QObject* timers = new QObject;
+};
+
+TEST_F(ProgressWindowTest, OpensModalOverTheMainWindowWithItsTextsAndComesUpToDate) {
+    ui->showProgress(copying());
+    ASSERT_NE(progress(), nullptr);
+    EXPECT_TRUE(progress()->isVisible());
+    EXPECT_EQ(progress()->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(progress()->windowTitle(), "Copying");
+    EXPECT_EQ(part<QLabel>("file")->text(), "C:\\WORK\\NOTES.TXT");
+    EXPECT_EQ(part<QLabel>("files")->text(), "3 of 10 files");
+    EXPECT_EQ(part<QLabel>("bytes")->text(), "1,024 of 4,096 bytes");
+    EXPECT_TRUE(part("bytes")->isVisible());
+    EXPECT_EQ(part<QProgressBar>("bar")->value(), 250);
+    EXPECT_EQ(part<QPushButton>("cancel")->text(), "Cancel");
+    const QPoint mainCentre = ui->window(form)->frameGeometry().center();
+    EXPECT_LE((progress()->frameGeometry().center() - mainCentre).manhattanLength(), 2) << "centred over the main window";
+
+    // A screen reader hears a dialog named as its title, and every part of it.
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(progress());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), "Copying");
+    for (const char* name : {"file", "files", "bytes", "bar", "cancel"}) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(part(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << name;
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(part("bar"))->role(), QAccessible::ProgressBar);
+
+    QWidget* first = progress();
+    Progress later = copying();
+    later.title = "Deleting";
+    later.file = "C:\\WORK\\B.TXT";
+    later.files = "4 of 10 files";
+    later.bytes.clear();
+    later.permille = 300;
+    ui->showProgress(later);
+    EXPECT_EQ(progress(), first) << "the same window, brought up to date";
+    EXPECT_EQ(progress()->windowTitle(), "Deleting");
+    EXPECT_EQ(part<QLabel>("file")->text(), "C:\\WORK\\B.TXT");
+    EXPECT_EQ(part<QLabel>("files")->text(), "4 of 10 files");
+    EXPECT_FALSE(part("bytes")->isVisible()) << "a command that moves no data shows no bytes";
+    EXPECT_EQ(part<QProgressBar>("bar")->value(), 300);
+
+    ui->closeProgress();
+    EXPECT_EQ(progress(), nullptr);
+    ui->closeProgress();  // none open: nothing happens
+}
+
+TEST_F(ProgressWindowTest, ALongNameLosesItsMiddleOnTheScreenButNotForAScreenReader) {
+    Progress p = copying();
+    p.file = "C:\\" + std::string(40, 'A') + "\\" + std::string(40, 'B') + "\\" + std::string(40, 'C') + "\\END.TXT";
+    ui->showProgress(p);
+    auto* file = part<QLabel>("file");
+    ASSERT_NE(file, nullptr);
+    const QString shown = file->text();
+    EXPECT_TRUE(shown.startsWith("C:\\AAA")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("\\END.TXT")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(file->fontMetrics().horizontalAdvance(shown), file->width());
+    EXPECT_EQ(file->accessibleName().toStdString(), p.file);
+}
+
+TEST_F(ProgressWindowTest, CancelEscapeAndTheCloseControlAreTakenAndTheWindowStaysUntilClosed) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> press;
+    };
+    const Case cases[] = {
+        {"Cancel", [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("cancel"), Qt::LeftButton); }},
+        {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        {"Enter on Cancel", [](QWidget* w) { QTest::keyClick(w->findChild<QPushButton*>("cancel"), Qt::Key_Return); }},
+        {"close control", [](QWidget* w) { w->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->showProgress(copying());
+        ASSERT_NE(progress(), nullptr);
+        EXPECT_FALSE(ui->progressCancelled());
+        c.press(progress());
+        EXPECT_TRUE(ui->progressCancelled());
+        ASSERT_NE(progress(), nullptr);
+        EXPECT_TRUE(progress()->isVisible()) << "up until the command has stopped";
+        EXPECT_FALSE(part("cancel")->isEnabled());
+        ui->closeProgress();
+        EXPECT_FALSE(ui->progressCancelled()) << "the next window starts afresh";
+    }
+}
+
+TEST_F(ProgressWindowTest, ABoxPutsItAsideOverTheMainWindowAndBringsItBack) {
+    ui->showProgress(copying());
+    QWidget* main = ui->window(form);
+    bool checked = false;
+    auto checkAside = [&](QWidget* box) {
+        EXPECT_FALSE(progress()->isVisible()) << "aside while the box is up";
+        EXPECT_EQ(box->parentWidget(), main) << "the box comes over the main window";
+        checked = true;
+    };
+    whenReady(timers, [] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->isVisible(); },
+              [&] {
+                  QWidget* box = QApplication::activeModalWidget();
+                  checkAside(box);
+                  QTest::keyClick(box, Qt::Key_Return);
+              });
+    EXPECT_EQ(ui->msgBox("Cannot copy A.TXT\rNo space left on device", MbExclamation, "Copy"), IdOk);
+    EXPECT_TRUE(checked);
+    ASSERT_NE(progress(), nullptr);
+    EXPECT_TRUE(progress()->isVisible()) << "back after the box";
+    EXPECT_EQ(progress()->windowModality(), Qt::ApplicationModal);
+
+    // News while aside are shown when it comes back.
+    checked = false;
+    whenReady(timers, [] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->isVisible(); },
+              [&] {
+                  QWidget* box = QApplication::activeModalWidget();
+                  checkAside(box);
+                  Progress p = copying();
+                  p.files = "4 of 10 files";
+                  ui->showProgress(p);
+                  EXPECT_FALSE(progress()->isVisible());
+                  QTest::keyClick(box->findChild<QLineEdit*>("text"), Qt::Key_Escape);
+              });
+    EXPECT_EQ(ui->inputBox("New name:", "Rename"), "");
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(progress()->isVisible());
+    EXPECT_EQ(part<QLabel>("files")->text(), "4 of 10 files");
+}
+
+TEST_F(ProgressWindowTest, TheHourglassStaysOnTheBusyWindowWhileTheProgressWindowIsUp) {
+    form.setMousePointer(MousePointer::Hourglass);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    ui->showProgress(copying());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "not over the progress window";
+    EXPECT_EQ(ui->window(form)->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(progress()->cursor().shape(), Qt::ArrowCursor);
+    // A box during the walk is as it always was: the hourglass everywhere.
+    whenReady(timers, [] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->isVisible(); },
+              [&] {
+                  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+                  QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+              });
+    ui->msgBox("Copy: A.TXT\rTo: D:\\\r\rAre you sure?", MbOkCancel | MbQuestion, "Copy");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ui->closeProgress();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "busy until the command ends";
+    form.setMousePointer(MousePointer::Default);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The main window's copy of ten files through the Qt window services, with
+// the window up from the walk's first point and a yield before every file.
+TEST(ProgressWalk, TheWalkYieldsToTheWindowTheMainWindowTakesNoInputAndCancelStopsIt) {
+    qtApp();
+    DriveTree tree{'C', 'D'};
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i) {
+        names.push_back("f0" + std::to_string(i) + ".txt");
+        tree.writeFile("C:\\WORK\\" + names.back(), std::string(size_t(1000 * (i + 1)), char('a' + i)));
+    }
+    tree.mkdir("D:\\BAK");
+    tree.mkdir("C:\\APP");
+    Prefs settings = plainSettings();
+    settings.LastDir1 = "C:\\WORK";
+    settings.LastDir2 = "D:\\BAK";
+    tree.writeFile("C:\\APP\\Korvo32.ini", settings::format(settings));
+    QtPlatform platform(tree.table());
+    Prefs prefs;
+    auto win = std::make_unique<frmKorvo32>(platform.services, prefs, "C:\\APP");
+    platform.ui.load(*win);
+    platform.ui.show(*win);
+    QWidget* top = platform.ui.window(*win);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    WalkPace pace;
+    pace.now = [] { return WalkPace::Clock::time_point{}; };
+    pace.threshold = WalkPace::Clock::duration::zero();
+    pace.yieldEvery = WalkPace::Clock::duration::zero();
+    FileCommands commands(*win, pace);
+    Bindings bound = wiring::bindFileCommands(*win, commands);
+    win->TagAll(0, true);
+
+    QObject timers;
+    auto showing = [&](const char* files) {
+        return [&platform, files] {
+            QWidget* w = platform.ui.progressWindow();
+            auto* label = w ? w->findChild<QLabel*>("files") : nullptr;
+            return label && w->isVisible() && label->text() == files;
+        };
+    };
+    bool saved = false;
+    // A click on the main window's Delete button, a file or two in: the
+    // window is modal, so nothing may come of it.
+    whenReady(&timers, showing("2 of 10 files"), [&] {
+        // Through the window, as the window system delivers a click.
+        QWidget* del = top->findChild<QWidget*>("cmdDelete_0");
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, del->mapTo(top, del->rect().center()));
+        QDir().mkpath("qt-out");
+        if (QWidget* w = platform.ui.progressWindow()) saved = w->grab().save("qt-out/progress-copying.png");
+    });
+    whenReady(&timers, showing("4 of 10 files"), [&] {
+        QTest::mouseClick(platform.ui.progressWindow()->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(top->findChild<QWidget*>("cmdCopy_0"), Qt::LeftButton);
+
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(platform.ui.progressWindow(), nullptr) << "closed with the walk";
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3), [&] {
+        std::vector<std::string> copied;
+        for (int i = 0; i < win->File2.listCount(); ++i) copied.push_back(win->File2.list(i));
+        return copied;
+    }()) << "the three files before Cancel, and the right pane re-read";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(tree.readFile("D:\\BAK\\" + names[size_t(i)]), tree.readFile("C:\\WORK\\" + names[size_t(i)]));
+    for (const std::string& n : names) EXPECT_TRUE(tree.exists("C:\\WORK\\" + n)) << "the click on Delete did nothing";
+    EXPECT_EQ(win->mousePointer(), MousePointer::Default);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    bound.clear();
+    platform.ui.hide(*win);
+}
+
+}  // namespace
+}  // namespace k32::test
