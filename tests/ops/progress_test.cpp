@@ -239,7 +239,7 @@ TEST_F(ProgressTest, CancelInsideOneFilesCopyAbandonsItCleanly) {
         ui.verifyAllShown();
 
         EXPECT_EQ(shownAtCancel, "196,608 of 1,048,579 bytes") << "three chunks in";
-        EXPECT_EQ(tree.readFile("C:\\WORK\\BIG.BIN"), big);
+        EXPECT_TRUE(tree.readFile("C:\\WORK\\BIG.BIN") == big) << "the source untouched";
         if (c.replacing) {
             EXPECT_EQ(namesIn("D:\\BAK"), Names{"BIG.BIN"});
             EXPECT_EQ(tree.readFile("D:\\BAK\\BIG.BIN"), old);

@@ -794,7 +794,7 @@ TEST_F(FileSystemTest, AWatchedCopyTellsEachChunkAndCalledOffLeavesNothing) {
         };
         ASSERT_TRUE(fs.copyFile("C:\\BIG.BIN", "D:\\whole.bin", Replace::Never, &watch));
         EXPECT_EQ(told, (std::vector<uint64_t>{262144, 524288, 786432, 1048576}));
-        EXPECT_EQ(tree.readFile("D:\\whole.bin"), data);
+        EXPECT_TRUE(tree.readFile("D:\\whole.bin") == data);
 
         tree.writeFile("D:\\OLD.BIN", "old");
         const ino_t oldInode = statOf(tree.hostPath("D:\\OLD.BIN")).st_ino;
@@ -820,7 +820,7 @@ TEST_F(FileSystemTest, AWatchedCopyTellsEachChunkAndCalledOffLeavesNothing) {
             ASSERT_FALSE(s);
             EXPECT_EQ(s.error().code, ECANCELED);
             EXPECT_EQ(calls, 2);
-            EXPECT_EQ(tree.readFile("C:\\BIG.BIN"), data);
+            EXPECT_TRUE(tree.readFile("C:\\BIG.BIN") == data) << "the source untouched";
             EXPECT_EQ(hostNames(tree.host('D')), (std::vector<std::string>{"OLD.BIN", "whole.bin"}));
             EXPECT_EQ(tree.readFile("D:\\OLD.BIN"), "old");
             EXPECT_EQ(statOf(tree.hostPath("D:\\OLD.BIN")).st_ino, oldInode);
@@ -829,7 +829,7 @@ TEST_F(FileSystemTest, AWatchedCopyTellsEachChunkAndCalledOffLeavesNothing) {
         ASSERT_TRUE(fs.copyFile("C:\\BIG.BIN", "D:\\plain.bin"));
         CopyProgress nobody;
         ASSERT_TRUE(fs.copyFile("C:\\BIG.BIN", "D:\\nobody.bin", Replace::Never, &nobody));
-        EXPECT_EQ(tree.readFile("D:\\nobody.bin"), data);
+        EXPECT_TRUE(tree.readFile("D:\\nobody.bin") == data);
     };
     run("one file system");
     for (const std::string& n : hostNames(tree.host('D'))) ASSERT_EQ(unlink((tree.host('D') + "/" + n).c_str()), 0);
