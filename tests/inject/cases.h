@@ -4,6 +4,7 @@
 // Shared by the driver and the test so that both mean the same bytes.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,9 @@ inline std::vector<associations::Association> associationList(bool newer) {
     if (!newer) return {{"TXT", "C:\\EDIT\\ED.EXE"}};
     return {{"TXT DOC", "C:\\EDIT\\ED.EXE"}, {"BMP;PCX", "C:\\PAINT\\PAINT.EXE"}, {"MID", "C:\\MUSIC\\PLAY.EXE"}};
 }
+
+// The chunk the driver's copies go in: the new data spans several of them.
+inline constexpr uint64_t kCopyChunk = uint64_t(1) << 20;
 
 // File data: the new data spans several chunks of the copy's read/write
 // fallback, and the two differ in length and in every block, so that any

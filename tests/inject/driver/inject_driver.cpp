@@ -33,6 +33,12 @@ int main(int argc, char** argv) {
     const Prefs prefs = inject::settingsRecord(true);
     const auto entries = inject::associationList(true);
 
+    // The copies go in chunks as a command's do, so that a kill or a failure
+    // can also come between two of them.
+    CopyProgress inChunks;
+    inChunks.chunk = inject::kCopyChunk;
+    inChunks.copied = [](uint64_t) { return true; };
+
     (void)::faccessat(AT_FDCWD, inject::kMarker, F_OK, 0);
     Status s = Error::custom("unknown operation " + op);
     if (op == inject::kSettings) {
@@ -40,9 +46,9 @@ int main(int argc, char** argv) {
     } else if (op == inject::kAssociations) {
         s = associations::write(base + "/APP/" + associations::kFileName, entries);
     } else if (op == inject::kCopyReplace) {
-        s = fs.copyFile("C:\\SRC\\DATA.BIN", "D:\\DST\\DATA.BIN", Replace::Allowed);
+        s = fs.copyFile("C:\\SRC\\DATA.BIN", "D:\\DST\\DATA.BIN", Replace::Allowed, &inChunks);
     } else if (op == inject::kMoveDrives) {
-        s = fs.moveFile("C:\\SRC\\DATA.BIN", "D:\\DST\\DATA.BIN", Replace::Never, MoveBy::Copy);
+        s = fs.moveFile("C:\\SRC\\DATA.BIN", "D:\\DST\\DATA.BIN", Replace::Never, MoveBy::Copy, &inChunks);
     } else if (op == inject::kRename) {
         s = fs.renameFile("C:\\SRC\\DATA.BIN", "C:\\SRC\\RENAMED.BIN");
     }
