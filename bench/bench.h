@@ -56,4 +56,8 @@ private:
 // Stops the benchmark with a message (fixtures that cannot be built).
 [[noreturn]] void fail(const std::string& what);
 
+// Writes `mib` MiB of real data (no holes) to `path` and flushes it to disk:
+// a pseudo-random 1 MiB block, varied per MiB.
+void writeDataFile(const std::string& path, int mib);
+
 }  // namespace k32::bench

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,26 @@ double runTool(const std::vector<std::string>& argv) {
 void fail(const std::string& what) {
     std::fprintf(stderr, "korvo32_bench: %s\n", what.c_str());
     std::exit(2);
+}
+
+void writeDataFile(const std::string& path, int mib) {
+    std::fprintf(stderr, "writing %d MiB to %s ...\n", mib, path.c_str());
+    std::vector<uint64_t> block((1 << 20) / 8);
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (uint64_t& v : block) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        v = x;
+    }
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) fail("cannot create " + path);
+    for (int i = 0; i < mib; ++i) {
+        block[0] = uint64_t(i);
+        if (write(fd, block.data(), 1 << 20) != (1 << 20)) fail("cannot write " + path);
+    }
+    fsync(fd);
+    close(fd);
 }
 
 }  // namespace k32::bench

@@ -159,7 +159,7 @@ struct Big {
     std::unique_ptr<k32::FileSystem> fs;
 };
 
-// 1 GiB of real data (no holes): a pseudo-random 1 MiB block, varied per MiB.
+// 1 GiB of real data (no holes).
 Big& big() {
     static Big b;
     if (b.fs) return b;
@@ -168,23 +168,7 @@ Big& big() {
     b.src = root + "/big.bin";
     b.ours = root + "/ours.bin";
     b.theirs = root + "/cp.bin";
-    std::fprintf(stderr, "writing 1 GiB to %s ...\n", b.src.c_str());
-    std::vector<uint64_t> block((1 << 20) / 8);
-    uint64_t x = 0x9E3779B97F4A7C15ull;
-    for (uint64_t& v : block) {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        v = x;
-    }
-    const int fd = open(b.src.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) k32::bench::fail("cannot create " + b.src);
-    for (int mib = 0; mib < 1024; ++mib) {
-        block[0] = uint64_t(mib);
-        if (write(fd, block.data(), 1 << 20) != (1 << 20)) k32::bench::fail("cannot write " + b.src);
-    }
-    fsync(fd);
-    close(fd);
+    k32::bench::writeDataFile(b.src, 1024);
     std::vector<std::string> warnings;
     b.fs = std::make_unique<k32::FileSystem>(k32::DriveTable::parse("Y: " + root + "\n", "bench", &warnings));
     return b;

@@ -18,7 +18,9 @@
 #include "benchwindow.h"
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
+#include "ops/walkprogress.h"
 #include "platform/controls/form.h"
+#include "platform/dospath.h"
 #include "platform/filesys.h"
 #include "platform/launcher.h"
 #include "platform/services.h"
@@ -141,6 +143,32 @@ double oursMove() {
     return ms;
 }
 
+// What the copy of every file pays for its progress window, the window up
+// from the first file: the listed sizes gathered as the frame gathers them,
+// then a look at the clock (and, every WalkPace::yieldEvery, the window's
+// texts and a yield) before each file.
+double progressBookkeeping() {
+    Bench& b = bench();
+    selectAll(b);
+    k32::FileList& files = b.win->File1;
+    k32::WalkPace pace;
+    pace.threshold = k32::WalkPace::Clock::duration::zero();
+    Stopwatch w;
+    std::vector<uint64_t> sizes;
+    sizes.reserve(size_t(kFiles));
+    for (int j = 0; j < files.listCount(); ++j)
+        if (files.selected(j)) sizes.push_back(files.listedSize(j));
+    auto fileOf = [&](int i) {
+        return k32::dospath::join(files.path(), k32::dospath::upper(b.win->List1Selected.list(i)));
+    };
+    {
+        k32::WalkProgress walk(b.window->ui, pace, "Copying", kFiles, fileOf, std::move(sizes));
+        for (int i = 0; i < kFiles; ++i)
+            if (!walk.next(i)) k32::bench::fail("the walk was called off");
+    }
+    return w.ms();
+}
+
 // The tool over every file, in chunks, each call spawned without a shell.
 double tool(const char* program, const std::string& target) {
     Bench& b = bench();
@@ -179,6 +207,12 @@ const bool registered = [] {
                .ours = oursCopy,
                .anchor = anchorCopy,
                .target = 1.5,
+               .runs = 3});
+    add(Figure{.name = "progress bookkeeping of the 10,000-file copy, window up throughout (anchor: the copy)",
+               .prepare = [] { bench(); },
+               .ours = progressBookkeeping,
+               .anchor = oursCopy,
+               .target = 0.02,
                .runs = 3});
     add(Figure{.name = "move 10,000 selected 4 KiB files to the other pane (anchor: mv)",
                .prepare = [] { bench(); },

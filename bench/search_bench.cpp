@@ -21,6 +21,7 @@
 #include "bench.h"
 #include "benchwindow.h"
 #include "platform/qt/qtui.h"
+#include "qtbench.h"
 #include "tools/frmkorvo32search.h"
 
 namespace {
@@ -128,7 +129,6 @@ double searchQuiet() {
 // ---- with the Qt window services, the dialog shown offscreen ----
 
 struct Shown {
-    std::unique_ptr<QApplication> app;
     std::unique_ptr<k32::FileSystem> fs;
     std::unique_ptr<k32::QtUi> ui;
     std::unique_ptr<k32::Launcher> launcher;
@@ -141,11 +141,7 @@ struct Shown {
 Shown& shown() {
     static Shown s;
     if (s.d) return s;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "korvo32_bench";
-    static char* argv[] = {name, nullptr};
-    s.app = std::make_unique<QApplication>(argc, argv);
+    k32::bench::qtApplication();
     std::vector<std::string> warnings;
     s.fs = std::make_unique<k32::FileSystem>(k32::DriveTable::parse("S: " + tree().root + "\n", "bench", &warnings));
     s.ui = std::make_unique<k32::QtUi>();

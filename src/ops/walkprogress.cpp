@@ -52,10 +52,14 @@ bool WalkProgress::tick() {
     if (!shown_) {
         if (now - start_ < pace_.threshold) return true;
         shown_ = true;
+        lastShown_ = now;
+        ui_.showProgress(view());
     } else if (now - lastYield_ < pace_.yieldEvery) {
         return true;
+    } else if (now - lastShown_ >= pace_.showEvery) {
+        lastShown_ = now;
+        ui_.showProgress(view());
     }
-    ui_.showProgress(view());
     ui_.doEvents();
     lastYield_ = pace_.now();
     cancelled_ = ui_.progressCancelled();

@@ -35,6 +35,9 @@ struct WalkPace {
     // its work allows one: often enough to look alive, seldom enough that a
     // run of small files pays nothing noticeable for it.
     Clock::duration yieldEvery = std::chrono::milliseconds(20);
+    // How often the window is given new texts at a yield: drawing them costs
+    // far more than a yield, and a person reads no faster anyway.
+    Clock::duration showEvery = std::chrono::milliseconds(100);
     // The bytes of a file's copy between two looks at the clock.
     uint64_t chunkBytes = CopyProgress::kChunk;
 };
@@ -84,6 +87,7 @@ private:
     uint64_t bytesWithin_ = 0;  // of the current pass's copy
     WalkPace::Clock::time_point start_;
     WalkPace::Clock::time_point lastYield_;
+    WalkPace::Clock::time_point lastShown_;
     bool shown_ = false;
     bool cancelled_ = false;
 };

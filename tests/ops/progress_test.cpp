@@ -80,6 +80,7 @@ protected:
         p.now = [this, step] { return clockNow += step; };
         p.threshold = threshold;
         p.yieldEvery = WalkPace::Clock::duration::zero();
+        p.showEvery = WalkPace::Clock::duration::zero();
         p.chunkBytes = chunk;
         ops->setPace(p);
     }
@@ -303,6 +304,7 @@ TEST(WalkProgressView, CountsBytesOfTheListedSizesAndFilesForTheBar) {
     pace.now = [] { return WalkPace::Clock::time_point{}; };
     pace.threshold = WalkPace::Clock::duration::zero();
     pace.yieldEvery = WalkPace::Clock::duration::zero();
+    pace.showEvery = WalkPace::Clock::duration::zero();
     const std::vector<uint64_t> sizes = {uint64_t(3) << 30, 0, uint64_t(1) << 30};
     auto fileOf = [](int i) { return "C:\\F" + std::to_string(i); };
     {
@@ -331,6 +333,41 @@ TEST(WalkProgressView, CountsBytesOfTheListedSizesAndFilesForTheBar) {
         EXPECT_TRUE(walk.cancelled());
         EXPECT_FALSE(walk.next(2));
     }
+}
+
+// The window gets new texts once a WalkPace::showEvery at most, while the walk
+// yields as often as its own pace says.
+TEST(WalkProgressView, NewTextsComeAtTheirOwnPaceAndTheYieldsAtTheirs) {
+    ScriptedUi ui;
+    WalkPace::Clock::time_point t{};
+    WalkPace pace;
+    pace.now = [&t] { return t; };
+    pace.threshold = milliseconds(500);
+    pace.yieldEvery = milliseconds(20);
+    pace.showEvery = milliseconds(100);
+    WalkProgress walk(ui, pace, "Deleting", 100, [](int i) { return "C:\\F" + std::to_string(i); });
+    struct Step {
+        int ms;       // the clock at pass i
+        int yields;   // yields so far
+        int updates;  // states the window was given so far
+    };
+    const Step steps[] = {
+        {0, 0, 0}, {499, 0, 0},                // within the threshold: nothing
+        {500, 1, 1},                           // opens, and yields
+        {510, 1, 1},                           // too soon to yield
+        {520, 2, 1}, {560, 3, 1},              // yields, the texts as they were
+        {600, 4, 2},                           // a tenth of a second on: new texts
+        {605, 4, 2}, {700, 5, 3},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.ms);
+        t = WalkPace::Clock::time_point{} + milliseconds(s.ms);
+        ASSERT_TRUE(walk.next(i++));
+        EXPECT_EQ(ui.yields(), s.yields);
+        EXPECT_EQ(int(ui.progressHistory().size()), s.updates);
+    }
+    EXPECT_EQ(ui.progress().files, "9 of 100 files");
 }
 
 }  // namespace

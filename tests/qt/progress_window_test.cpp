@@ -263,6 +263,7 @@ TEST(ProgressWalk, TheWalkYieldsToTheWindowTheMainWindowTakesNoInputAndCancelSto
     pace.now = [] { return WalkPace::Clock::time_point{}; };
     pace.threshold = WalkPace::Clock::duration::zero();
     pace.yieldEvery = WalkPace::Clock::duration::zero();
+    pace.showEvery = WalkPace::Clock::duration::zero();
     FileCommands commands(*win, pace);
     Bindings bound = wiring::bindFileCommands(*win, commands);
     win->TagAll(0, true);

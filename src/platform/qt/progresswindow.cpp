@@ -35,9 +35,11 @@ ProgressWindow::ProgressWindow(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     file_ = line(this, "file");
-    file_->setFixedWidth(file_->fontMetrics().averageCharWidth() * kFileColumns);
     files_ = line(this, "files");
     bytes_ = line(this, "bytes");
+    // Of one fixed width, so that new texts at every yield never make the
+    // window lay itself out again, nor change its size.
+    for (QLabel* l : {file_, files_, bytes_}) l->setFixedWidth(l->fontMetrics().averageCharWidth() * kFileColumns);
     bar_ = new QProgressBar(this);
     bar_->setObjectName("bar");
     bar_->setRange(0, 1000);
