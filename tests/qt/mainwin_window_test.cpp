@@ -1,20 +1,27 @@
 // The main window drawn by the Qt renderer: widgets at their layout positions,
 // a click and a Shift-click in a file list that rebuild the selection list
 // and the summary line on the button's release, a command after a keyboard
-// selection, and a click on the open directory.
+// selection, a click on the open directory, and a copy that yields to its
+// progress window.
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
+#include "ops/walkprogress.h"
 #include "platform/filesys.h"
 #include "platform/qt/qtui.h"
 #include "prefs/prefs.h"
@@ -166,6 +173,61 @@ TEST_F(MainWindowWidgets, AClickOnTheOpenDirectoryShowsItsSummaryAgain) {
                       dir->visualRect(dir->model()->index(1, 0)).center());
     EXPECT_EQ(summary->text().toStdString(), directorySummary);
     EXPECT_EQ(win->Dir1.path(), "C:\\WORK");
+}
+
+// A copy through the Qt window services with the progress window up from the
+// walk's first point and a yield before every file: a click on the main
+// window during the walk does nothing (the window is modal), and Cancel stops
+// the copy there. A picture of the window is saved under qt-out/.
+TEST_F(MainWindowWidgets, ACopyYieldsToItsProgressWindowTheMainWindowTakesNoInputAndCancelStopsIt) {
+    WalkPace pace;
+    pace.now = [] { return WalkPace::Clock::time_point{}; };
+    pace.threshold = WalkPace::Clock::duration::zero();
+    pace.yieldEvery = WalkPace::Clock::duration::zero();
+    pace.showEvery = WalkPace::Clock::duration::zero();
+    FileCommands commands(*win, pace);
+    Bindings bound = wiring::bindFileCommands(*win, commands);
+    win->TagAll(0, true);
+    ASSERT_EQ(win->List1Selected.listCount(), 4);  // ALPHA.TXT beta.doc delta.txt GAMMA.INI
+
+    QObject timers;
+    // Runs `action` once the progress window shows `files`, polled at every
+    // pass of the event loop (the walk's yields included).
+    auto whenShowing = [&](const char* files, std::function<void(QWidget*)> action) {
+        auto* timer = new QTimer(&timers);
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, files, action] {
+            QWidget* w = ui->progressWindow();
+            auto* label = w ? w->findChild<QLabel*>("files") : nullptr;
+            if (!label || !w->isVisible() || label->text() != files) return;
+            timer->stop();
+            timer->deleteLater();
+            action(w);
+        });
+        timer->start();
+    };
+    bool saved = false;
+    whenShowing("2 of 4 files", [&](QWidget* progress) {
+        // Through the window, as the window system delivers a click.
+        QWidget* del = widget("cmdDelete_0");
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, del->mapTo(top, del->rect().center()));
+        QDir().mkpath("qt-out");
+        if (ui->progressWindow() == progress) saved = progress->grab().save("qt-out/progress-copying.png");
+    });
+    whenShowing("3 of 4 files", [](QWidget* progress) {
+        QTest::mouseClick(progress->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(widget("cmdCopy_0"), Qt::LeftButton);
+
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ui->progressWindow(), nullptr) << "closed with the walk";
+    EXPECT_EQ(win->File2.listCount(), 2) << "the two files before Cancel, and the right pane re-read";
+    EXPECT_EQ(tree.readFile("D:\\BAK\\ALPHA.TXT"), std::string(700, 'a'));
+    EXPECT_EQ(tree.readFile("D:\\BAK\\beta.doc"), std::string(900, 'b'));
+    for (const char* n : {"ALPHA.TXT", "beta.doc", "delta.txt", "GAMMA.INI"})
+        EXPECT_TRUE(tree.exists(std::string("C:\\WORK\\") + n)) << n << ": the click on Delete did nothing";
+    EXPECT_EQ(win->mousePointer(), MousePointer::Default);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // Names holding a carriage return or line feed are shown on one row with the

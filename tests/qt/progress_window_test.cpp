@@ -1,13 +1,11 @@
 // The progress window as the Qt window services show it: modal over the main
 // window with its texts, bar and Cancel; Cancel, Escape and the close control
 // taken without closing it; a box putting it aside and bringing it back; the
-// hourglass left on the busy window; and a real walk of the main window that
-// yields to it, where a click on the main window does nothing and Cancel
-// stops the copy. A picture of it is saved under qt-out/.
+// hourglass left on the busy window. (A walk of the main window that yields
+// to it is in mainwin_window_test.cpp.)
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,24 +13,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "mainwin/frmkorvo32.h"
-#include "ops/filecommands.h"
 #include "platform/controls/form.h"
 #include "platform/qt/qtui.h"
-#include "prefs/settingsfile.h"
 #include "qt/qtapp.h"
-#include "qt/qtplatform.h"
-#include "support/drivetree.h"
-#include "support/plainsettings.h"
-#include "tools/wiring.h"
 
 namespace k32::test {
 namespace {
@@ -234,76 +223,6 @@ TEST_F(ProgressWindowTest, TheHourglassStaysOnTheBusyWindowWhileTheProgressWindo
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "busy until the command ends";
     form.setMousePointer(MousePointer::Default);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-}
-
-// The main window's copy of ten files through the Qt window services, with
-// the window up from the walk's first point and a yield before every file.
-TEST(ProgressWalk, TheWalkYieldsToTheWindowTheMainWindowTakesNoInputAndCancelStopsIt) {
-    qtApp();
-    DriveTree tree{'C', 'D'};
-    std::vector<std::string> names;
-    for (int i = 0; i < 10; ++i) {
-        names.push_back("f0" + std::to_string(i) + ".txt");
-        tree.writeFile("C:\\WORK\\" + names.back(), std::string(size_t(1000 * (i + 1)), char('a' + i)));
-    }
-    tree.mkdir("D:\\BAK");
-    tree.mkdir("C:\\APP");
-    Prefs settings = plainSettings();
-    settings.LastDir1 = "C:\\WORK";
-    settings.LastDir2 = "D:\\BAK";
-    tree.writeFile("C:\\APP\\Korvo32.ini", settings::format(settings));
-    QtPlatform platform(tree.table());
-    Prefs prefs;
-    auto win = std::make_unique<frmKorvo32>(platform.services, prefs, "C:\\APP");
-    platform.ui.load(*win);
-    platform.ui.show(*win);
-    QWidget* top = platform.ui.window(*win);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
-    WalkPace pace;
-    pace.now = [] { return WalkPace::Clock::time_point{}; };
-    pace.threshold = WalkPace::Clock::duration::zero();
-    pace.yieldEvery = WalkPace::Clock::duration::zero();
-    pace.showEvery = WalkPace::Clock::duration::zero();
-    FileCommands commands(*win, pace);
-    Bindings bound = wiring::bindFileCommands(*win, commands);
-    win->TagAll(0, true);
-
-    QObject timers;
-    auto showing = [&](const char* files) {
-        return [&platform, files] {
-            QWidget* w = platform.ui.progressWindow();
-            auto* label = w ? w->findChild<QLabel*>("files") : nullptr;
-            return label && w->isVisible() && label->text() == files;
-        };
-    };
-    bool saved = false;
-    // A click on the main window's Delete button, a file or two in: the
-    // window is modal, so nothing may come of it.
-    whenReady(&timers, showing("2 of 10 files"), [&] {
-        // Through the window, as the window system delivers a click.
-        QWidget* del = top->findChild<QWidget*>("cmdDelete_0");
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, del->mapTo(top, del->rect().center()));
-        QDir().mkpath("qt-out");
-        if (QWidget* w = platform.ui.progressWindow()) saved = w->grab().save("qt-out/progress-copying.png");
-    });
-    whenReady(&timers, showing("4 of 10 files"), [&] {
-        QTest::mouseClick(platform.ui.progressWindow()->findChild<QPushButton*>("cancel"), Qt::LeftButton);
-    });
-    QTest::mouseClick(top->findChild<QWidget*>("cmdCopy_0"), Qt::LeftButton);
-
-    EXPECT_TRUE(saved);
-    EXPECT_EQ(platform.ui.progressWindow(), nullptr) << "closed with the walk";
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3), [&] {
-        std::vector<std::string> copied;
-        for (int i = 0; i < win->File2.listCount(); ++i) copied.push_back(win->File2.list(i));
-        return copied;
-    }()) << "the three files before Cancel, and the right pane re-read";
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(tree.readFile("D:\\BAK\\" + names[size_t(i)]), tree.readFile("C:\\WORK\\" + names[size_t(i)]));
-    for (const std::string& n : names) EXPECT_TRUE(tree.exists("C:\\WORK\\" + n)) << "the click on Delete did nothing";
-    EXPECT_EQ(win->mousePointer(), MousePointer::Default);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    bound.clear();
-    platform.ui.hide(*win);
 }
 
 }  // namespace
