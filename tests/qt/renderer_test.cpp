@@ -1090,6 +1090,7 @@ TEST_F(RendererTest, MessageAndInputBoxesAnswerAsTheUserLeavesThem) {
         auto* edit = dlg->findChild<QLineEdit*>("text");
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), "OLD.TXT");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name), "New name:");
         edit->setText("NEW.TXT");
         QTest::keyClick(edit, Qt::Key_Return);
     });

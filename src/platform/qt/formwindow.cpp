@@ -142,7 +142,8 @@ void FormWindow::build() {
     // A label may name a control declared after it, whose widget exists only now.
     for (auto& v : views_)
         if (v->kind() == ControlKind::Label) v->changed(Prop::Appearance);
-    // Qt's Tab follows the order the widgets were made in; the form's own order goes first.
+    // Tab goes the way the form says a person reads it; left to Qt, it would go
+    // in the order the widgets were made.
     QWidget* previous = nullptr;
     for (const Control* c : form_->tabOrder())
         if (ControlView* v = viewOf(c)) {
