@@ -85,7 +85,9 @@ def window(title):
     return None
 
 
-def wait_for(what, probe):
+def wait_for(what, probe, give_up=True):
+    """Polls probe until it gives something; after TIMEOUT seconds ends the
+    program saying `what`, or with give_up False returns None."""
     deadline = time.monotonic() + TIMEOUT
     while True:
         try:
@@ -95,7 +97,9 @@ def wait_for(what, probe):
         if found is not None and found is not False:
             return found
         if time.monotonic() > deadline:
-            sys.exit(f"a11y: {what} after {TIMEOUT:.0f}s")
+            if give_up:
+                sys.exit(f"a11y: {what} after {TIMEOUT:.0f}s")
+            return None
         time.sleep(0.1)
 
 
@@ -115,30 +119,38 @@ def parse(spec):
     return role, name
 
 
-def check(title, expect, disabled):
-    win = wait_for(f'no window titled "{title}"', lambda: window(title))
-    failures = []
-    seen = []
+def survey(win, expect, disabled):
+    """What the window shows: the objects (role, spoken name, usable), the
+    problems with their names, and the expected controls not (yet) there."""
+    seen, unnamed = [], []
+    win.clear_cache()  # asked afresh each time, not from what an earlier look kept
     for acc, path in walk(win):
         role = acc.getRoleName()
         name = spoken_name(acc)
         seen.append((role, name, enabled(acc)))
         if not name and role not in NAMELESS:
-            failures.append("no name: " + " / ".join(path))
-    for spec in expect:
-        if (*parse(spec), True) not in seen:
-            failures.append(f"no usable {spec}")
-    for spec in disabled:
-        if (*parse(spec), False) not in seen:
-            failures.append(f"no disabled {spec}")
-    for f in failures:
-        print(f"a11y: {title}: {f}", file=sys.stderr)
-    print(f"a11y: {title}: {len(seen)} objects shown, {len(failures)} problems", file=sys.stderr)
-    return 1 if failures else 0
+            unnamed.append("no name: " + " / ".join(path))
+    missing = [f"no usable {spec}" for spec in expect if (*parse(spec), True) not in seen]
+    missing += [f"no disabled {spec}" for spec in disabled if (*parse(spec), False) not in seen]
+    return seen, unnamed, missing
+
+
+def check(title, expect, disabled):
+    win = wait_for(f'no window titled "{title}"', lambda: window(title))
+    # The expected controls tell that the window has come to the state the
+    # caller brought about (a press acts a moment later); then it is judged.
+    wait_for(f'"{title}" did not come to show what was expected', lambda: not survey(win, expect, disabled)[2],
+             give_up=False)
+    seen, unnamed, missing = survey(win, expect, disabled)
+    for problem in unnamed + missing:
+        print(f"a11y: {title}: {problem}", file=sys.stderr)
+    print(f"a11y: {title}: {len(seen)} objects shown, {len(unnamed) + len(missing)} problems", file=sys.stderr)
+    return 1 if unnamed or missing else 0
 
 
 def find_control(root, name, within, role):
     matches = []
+    root.clear_cache()
     for acc, path in walk(root):
         if within and not any(p.endswith(f" '{within}'") for p in path[:-1]):
             continue

@@ -71,10 +71,13 @@ dialog F7 "FileInfo" Cancel --expect "check box:ReadOnly" --expect "label:NOTES.
 # The preferences, tab by tab; on the associations tab the editor's panel and
 # the file-open dialog of its browse button.
 e2e_key "$main" ctrl+p
-for tab in Showing Query Associations Other; do
+# Each tab with a control that only it shows.
+tabs=("Showing:radio button:Root as default" "Query:check box:Query before actions" "Associations:list:Extensions"
+  "Other:check box:Enable doubleclick actions")
+for entry in "${tabs[@]}"; do
+  tab=${entry%%:*}
   a11y press "Preferences" "$tab" --role "page tab" || e2e_fail "the tab $tab"
-  a11y check "Preferences" --expect "page tab:$tab" || e2e_fail "the preferences' tab $tab"
-  [[ $tab != Associations ]] || a11y check "Preferences" --expect "list:Extensions" || e2e_fail "the association lists"
+  a11y check "Preferences" --expect "${entry#*:}" || e2e_fail "the preferences' tab $tab"
 done
 a11y press "Preferences" "Associations" --role "page tab" || e2e_fail "the tab Associations"
 a11y press "Preferences" "Add" || e2e_fail "Add"

@@ -348,9 +348,11 @@ protected:
         return text.trimmed().isEmpty() ? ControlView::accessibleText() : text;
     }
     void applyAccessibleName() override {
+        if (!control_) return;
         ControlView::applyAccessibleName();
-        const QString what = withoutMnemonics(captionText()).trimmed().isEmpty() ? QString() : ControlView::accessibleText();
-        if (w_->accessibleDescription() != what) w_->setAccessibleDescription(what);
+        const QString what = ControlView::accessibleText();
+        const QString description = accessibleText() == what ? QString() : what;
+        if (w_->accessibleDescription() != description) w_->setAccessibleDescription(description);
     }
 
 private:
@@ -588,6 +590,7 @@ protected:
         return all;
     }
     void applyAccessibleName() override {
+        if (!control_) return;
         ControlView::applyAccessibleName();
         const QString name = ControlView::accessibleText();
         if (t_->bar->accessibleName() != name) t_->bar->setAccessibleName(name);
