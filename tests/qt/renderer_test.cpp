@@ -751,6 +751,19 @@ TEST_F(RendererTest, ListMouseNotificationsSingleSelectionDropDownListsBuddiesAn
     EXPECT_FALSE(widget<QRadioButton>("OptSide_1")->isChecked());
 }
 
+TEST_F(RendererTest, ALabelShowingANameShowsEveryAmpersandAsItIs) {
+    showActive();
+    auto* info = widget<QLabel>("LblInfo");
+    auto spoken = [&] { return QAccessible::queryAccessibleInterface(info)->text(QAccessible::Name); };
+    form->LblInfo.setCaption("Tom & Jerry.txt");
+    EXPECT_EQ(spoken(), "Tom  Jerry.txt") << "a caption's '&' marks its mnemonic";
+    form->LblInfo.setUseMnemonic(false);
+    EXPECT_EQ(info->text(), "Tom && Jerry.txt") << "drawn as one '&'";
+    EXPECT_EQ(spoken(), "Tom & Jerry.txt");
+    form->LblInfo.setCaption("a&&b");
+    EXPECT_EQ(spoken(), "a&&b");
+}
+
 TEST_F(RendererTest, FileListModelChangesReachTheView) {
     showActive();
     auto* files = widget<QListView>("File1");

@@ -340,6 +340,13 @@ protected:
         const QRect r = w_->textRect();
         return {std::max(1, r.width()), std::max(1, r.height()), wraps()};
     }
+    // The widget draws and measures mnemonics; a label without one has each
+    // '&' doubled, which draws as itself.
+    QString captionText() const override {
+        QString text = ControlView::captionText();
+        if (!label().useMnemonic()) text.replace('&', QStringLiteral("&&"));
+        return text;
+    }
     // A label is read as its text, without the mnemonic's ampersand. The name
     // its form gives it says what that text is (a pane's summary line), and
     // stands in for the text while there is none.
