@@ -507,6 +507,18 @@ TEST_F(ToolsWindows, PreferencesTabsEditPanelAndFileOpenDialog) {
                 expectNothingClipped(w);
                 save(w->grab().toImage(), shots[i]);
             }
+            // Tab from the tabs goes through the page shown, then to Cancel and OK:
+            // the focus chain Tab follows, as far as it takes controls shown now.
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+            std::vector<std::string> order;
+            for (QWidget* next = tabs->nextInFocusChain(); next && next != tabs; next = next->nextInFocusChain())
+                if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(w) && next->isEnabled() &&
+                    !next->objectName().isEmpty())
+                    order.push_back(next->objectName().toStdString());
+            const std::vector<std::string> showing = {"chkReadOnly", "chkHidden", "chkSystem", "ChkChangingDir",
+                                                      "chkSelectingFiles", "OptStartupDir_0", "OptStartupDir_1",
+                                                      "cmdCancel", "cmdOk"};
+            EXPECT_EQ(order, showing);
             expectAccessible(w, {
                                     {"TxtMusicFile", QAccessible::EditableText, "Music file", false, false},
                                     {"cmdBrowse", QAccessible::Button, "Browse for a MIDI file", false, false},
