@@ -10,7 +10,8 @@
 namespace k32::fsdetail {
 
 // Copies `src` to the new file `dst` (O_EXCL), with the source's permission
-// bits, times and DOS attribute; removes `dst` again when any step fails.
+// bits, times and DOS attribute; removes `dst` again when any step fails. A
+// source that is not a regular file is refused before anything is created.
 // `syncData` flushes the copy to disk before returning (a move needs that
 // before it deletes the source).
 Status copyToNew(const std::string& src, const std::string& dst, bool syncData);
