@@ -430,8 +430,8 @@ Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool 
         if (Status ls = posix::lstat(s.host, st); !ls) return ls;
     }
     if (wantDir && !S_ISDIR(st.st_mode)) return Error::fromErrno(ENOTDIR);
-    struct stat shown {};
     if (!wantDir) {
+        struct stat shown {};
         if (Status kind = fileEntry(s, st, shown); !kind) return kind;
     }
 
