@@ -1,6 +1,7 @@
 #include "mainwin/frmkorvo32.h"
 
 #include "mainwin/summary.h"
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 #include "platform/launcher.h"
@@ -76,6 +77,8 @@ frmKorvo32::frmKorvo32(Services& services, Prefs& prefs, std::string appDir)
       pane2_{1, Drive2, cmbFile2Pattern, Dir2, File2, LblDirInfo2, List2Selected, DirInfo2Shown} {
     setBorderStyle(BorderStyle::FixedSingle);
     setIcon("korvo32");
+    // Back from a dialog or the About box, the pointer is the arrow again.
+    setActivation(Activation::WhenActive);
     declareLayout();
     declareMenus();
     bindHandlers();
@@ -335,19 +338,20 @@ void frmKorvo32::LoadPrefs() {
 void frmKorvo32::ReadPrefs() {
     const std::string file = appFile(settings::kFileName);
     const settings::Loaded loaded = settings::read(file, prefs_, services_.fs.drives().curDir());
-    const std::string shown = dospath::join(prefs_.AppDir, settings::kFileName);
+    const std::string shown = displayName(dospath::join(prefs_.AppDir, settings::kFileName));
     if (loaded.outcome == settings::LoadOutcome::Damaged) {
         // The exit writes the file anew; what could not be read stays for the user.
         const Status kept = settings::keepDamaged(file, appFile(settings::kDamagedCopyName));
         services_.ui.msgBox("The settings file " + shown + " was damaged." + "\r" +
                                 "Default settings were used for the rest." + "\r" +
                                 (kept ? "A copy of it was kept as " +
-                                            dospath::join(prefs_.AppDir, settings::kDamagedCopyName) + "."
-                                      : "No copy of it could be kept." + std::string("\r") + kept.error().reason),
+                                            displayName(dospath::join(prefs_.AppDir, settings::kDamagedCopyName)) + "."
+                                      : "No copy of it could be kept." + std::string("\r") +
+                                            displayName(kept.error().reason)),
                             MbExclamation, "Settings");
     } else if (loaded.outcome == settings::LoadOutcome::Unreadable) {
-        services_.ui.msgBox("The settings file " + shown + " could not be read." + "\r" + loaded.error.reason + "\r" +
-                                "Default settings were used.",
+        services_.ui.msgBox("The settings file " + shown + " could not be read." + "\r" +
+                                displayName(loaded.error.reason) + "\r" + "Default settings were used.",
                             MbExclamation, "Settings");
     }
 }
@@ -355,11 +359,11 @@ void frmKorvo32::ReadPrefs() {
 bool frmKorvo32::writeSettings() {
     const auto st = settings::write(appFile(settings::kFileName), prefs_);
     if (st) return true;
-    std::string why = st.error().reason;
+    std::string why = displayName(st.error().reason);
     if (st.obstacle == wholefile::Obstacle::ReadOnlyFile) why = "The file is read-only.";
     if (st.obstacle == wholefile::Obstacle::UnwritableDirectory) why += "\rThe directory that holds it cannot be written.";
-    services_.ui.msgBox("The settings could not be saved to " + dospath::join(prefs_.AppDir, settings::kFileName) +
-                            "\r" + why,
+    services_.ui.msgBox("The settings could not be saved to " +
+                            displayName(dospath::join(prefs_.AppDir, settings::kFileName)) + "\r" + why,
                         MbExclamation, "Settings");
     return false;
 }
@@ -400,7 +404,8 @@ void frmKorvo32::UpdatePrefs() {
                            ? services_.launcher.startProgram(player, WindowStyle::MinimizedNoFocus)
                            : services_.launcher.startProgram(player, music, WindowStyle::MinimizedNoFocus);
         if (!started)
-            services_.ui.msgBox("The music player could not be started." + std::string("\r") + started.error().reason,
+            services_.ui.msgBox("The music player could not be started." + std::string("\r") +
+                                    displayName(started.error().reason),
                                 MbExclamation, "Background music");
     }
 }
@@ -498,7 +503,8 @@ void frmKorvo32::File_DblClick(int index) {
 
 void frmKorvo32::List_Error(const std::string& dir, const Error& error) {
     // The system's reason alone ("Permission denied") does not say what it is about.
-    services_.ui.msgBox(dir.empty() ? error.reason : "The directory " + dir + " cannot be opened." + "\r" + error.reason,
+    const std::string reason = displayName(error.reason);
+    services_.ui.msgBox(dir.empty() ? reason : "The directory " + displayName(dir) + " cannot be opened." + "\r" + reason,
                         MbExclamation);
 }
 

@@ -4,6 +4,7 @@
 
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
@@ -23,13 +24,14 @@ void FileCommands::transfer(int Index, Transfer kind) {
         DPathCheck(Index, i);
         Pane& target = win_.otherPane(Index);
         const std::string& row = source.ListSelected.list(i);
-        const std::string shown = dospath::upper(row);
+        const std::string shown = displayName(dospath::upper(row));
+        const std::string targetShown = displayName(target.Dir.path());
         const int16_t own = copy ? win_.prefs().PrefQueryCopy : win_.prefs().PrefQueryMove;
         // The prompt is built only for a box that is shown: a run of thousands
         // of files without confirmation should not pay for it.
         if (confirmationHolds(win_.prefs(), own) &&
             !confirmed(own, title,
-                       title + ": " + shown + "\r" + "To: " + target.Dir.path() + "\r" + "\r" + "Are you sure?"))
+                       title + ": " + shown + "\r" + "To: " + targetShown + "\r" + "\r" + "Are you sure?"))
             return;
 
         // Both panes on one directory needs no test of its own: the file
@@ -54,9 +56,9 @@ void FileCommands::transfer(int Index, Transfer kind) {
             if (done) {
                 // The file that would go, as the disk spells it.
                 const Result<std::string> onDisk = fs.findName(target.File.path(), row);
-                const std::string existing = onDisk && !onDisk.value().empty() ? onDisk.value() : shown;
+                const std::string existing = onDisk && !onDisk.value().empty() ? displayName(onDisk.value()) : shown;
                 const int answer = win_.services().ui.msgBox(
-                    existing + " already exists in " + target.Dir.path() + "\r" + "\r" + "Replace it?",
+                    existing + " already exists in " + targetShown + "\r" + "\r" + "Replace it?",
                     MbOkCancel | MbQuestion, title);
                 if (answer != IdOk) return;
                 done = act(Replace::Allowed);

@@ -3,6 +3,7 @@
 
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 #include "platform/launcher.h"
@@ -90,7 +91,8 @@ void FileCommands::cmdRun_Click(int Index) {
     auto pass = [&](Pane& p, int i) {
         SPathCheck(Index, i);
         if (!confirmed(win_.prefs().PrefQueryRun, "Run file",
-                       "Run file: " + dospath::upper(p.ListSelected.list(i)) + "\r" + "\r" + "Are you sure?"))
+                       "Run file: " + displayName(dospath::upper(p.ListSelected.list(i))) + "\r" + "\r" +
+                           "Are you sure?"))
             return;
         Runfile();
     };
@@ -108,7 +110,8 @@ void FileCommands::cmdView_Click(int Index) {
     auto pass = [&](Pane& p, int i) {
         SPathCheck(Index, i);
         if (!confirmed(win_.prefs().PrefQueryRun, "View file",
-                       "View file: " + dospath::upper(p.ListSelected.list(i)) + "\r" + "\r" + "Are you sure?"))
+                       "View file: " + displayName(dospath::upper(p.ListSelected.list(i))) + "\r" + "\r" +
+                           "Are you sure?"))
             return;
         if (!startable()) return;
         const std::string& sourceFile = win_.prefs().SourceFile;

@@ -17,6 +17,7 @@
 #include "platform/fs_dirindex.h"
 #include "platform/fs_edit.h"
 #include "platform/fs_resolve.h"
+#include "platform/fs_temp.h"
 #include "platform/posix.h"
 #include "platform/fs_listrules.h"
 
@@ -33,6 +34,7 @@ struct FileSystem::Cache {
 
     fsdetail::DirIndexCache index;
     fsdetail::Resolver resolver;
+    fsdetail::TemporarySweeper temps;
 
     // fsdetail::forEachEntry over the open directory `fd` at `hostDir`.
     template <class F>
@@ -140,7 +142,10 @@ FileSystem::FileSystem(DriveTable drives, std::chrono::nanoseconds indexSlack)
 
 FileSystem::~FileSystem() = default;
 
-void FileSystem::dropCaches() const { cache_->index.clear(); }
+void FileSystem::dropCaches() const {
+    cache_->index.clear();
+    cache_->temps.clear();
+}
 
 uint64_t FileSystem::indexReads() const { return cache_->index.reads(); }
 
@@ -357,11 +362,11 @@ Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace 
     if (!found) return found.error();
     const auto& [s, d] = found.value();
     if (d.root) return Error::fromErrno(EISDIR);
-    if (!d.exists) return DirEdit(cache_->index, d).copyToNew(s.host, d, /*syncData=*/false);
+    if (!d.exists) return DirEdit(cache_->index, cache_->temps, d).copyToNew(s.host, d, /*syncData=*/false);
     Result<Existing> existing = checkExisting(s, d, replace);
     if (!existing) return existing.error();
     if (existing.value() == Existing::SameEntry) return sameFileError();
-    return DirEdit(cache_->index, d).copyOver(s.host, d, /*syncData=*/false);
+    return DirEdit(cache_->index, cache_->temps, d).copyOver(s.host, d, /*syncData=*/false);
 }
 
 Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace replace, MoveBy how) {
@@ -387,7 +392,7 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
         if (!S_ISREG(sst.st_mode)) return notRegularError(s.diskName);
     }
 
-    DirEdit edit(cache_->index, s, &d);
+    DirEdit edit(cache_->index, cache_->temps, s, &d);
     if (how == MoveBy::Rename) {
         Status renamed = edit.rename(s, d, d.entryName(), d.exists ? Replace::Allowed : Replace::Never, s.diskType);
         if (renamed || renamed.error().code != EXDEV) return renamed;
@@ -416,7 +421,7 @@ Status FileSystem::deleteFile(std::string_view dosPath) {
     struct stat shown {};
     if (Status kind = fileEntry(target, st, shown); !kind) return kind;
     if (S_ISREG(shown.st_mode) && !(shown.st_mode & S_IWUSR)) return Error::fromErrno(EACCES);
-    return DirEdit(cache_->index, target).remove(target);
+    return DirEdit(cache_->index, cache_->temps, target).remove(target);
 }
 
 Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool wantDir) {
@@ -445,7 +450,7 @@ Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool 
     }
     // A case change renames the entry onto itself; on a case-insensitive file
     // system the no-replace form would see the target as taken.
-    return DirEdit(cache_->index, s, &d)
+    return DirEdit(cache_->index, cache_->temps, s, &d)
         .rename(s, d, d.name, d.exists ? Replace::Allowed : Replace::Never, fsdetail::entryType(st.st_mode));
 }
 
@@ -457,7 +462,7 @@ Status FileSystem::makeDir(std::string_view dosPath) {
     Result<Target> t = cache_->resolver.locate(dosPath);
     if (!t) return t.error();
     if (t.value().exists) return Error::fromErrno(EEXIST);
-    return DirEdit(cache_->index, t.value()).makeDir(t.value());
+    return DirEdit(cache_->index, cache_->temps, t.value()).makeDir(t.value());
 }
 
 Result<FreeSpace> FileSystem::freeSpace(std::string_view dosPath) const {

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <mutex>
 
+#include "platform/displayname.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
 
@@ -120,8 +121,8 @@ void FrmFileInfo::fillIn() {
     const std::string& src = prefs_.SourceFile;
     const size_t cut = src.rfind('\\');
     const size_t nameStart = cut == std::string::npos ? 0 : cut + 1;
-    LblFilenametxt.setCaption(src.substr(nameStart));
-    LblLocationTxt.setCaption(src.substr(0, nameStart));
+    LblFilenametxt.setCaption(displayName(src.substr(nameStart)));
+    LblLocationTxt.setCaption(displayName(src.substr(0, nameStart)));
     LblSizeTxt.setCaption(std::to_string(facts_.size) + " bytes");
     LblModifiedTxt.setCaption(generalDate(facts_.modified));
 
@@ -148,8 +149,8 @@ void FrmFileInfo::cmdOK_Click() {
         if (!st) {
             // The file keeps what it had; the dialog stays so the user can
             // change the boxes again or cancel.
-            services_.ui.msgBox("The attributes of " + prefs_.SourceFile + " could not be changed." + "\r" +
-                                    st.error().reason,
+            services_.ui.msgBox("The attributes of " + displayName(prefs_.SourceFile) + " could not be changed." +
+                                    "\r" + displayName(st.error().reason),
                                 MbExclamation, "FileInfo");
             return;
         }

@@ -1,5 +1,6 @@
 #include "tools/frmfreehdspace.h"
 
+#include "platform/displayname.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
 
@@ -59,7 +60,7 @@ void frmFreeHDSpace::Drive1_Change() {
     LblTotalbytes.setCaption(groupedBytes(space.totalBytes()));
 }
 
-void frmFreeHDSpace::Drive1_Error(const Error& error) { services_.ui.msgBox(error.reason, MbExclamation); }
+void frmFreeHDSpace::Drive1_Error(const Error& error) { services_.ui.msgBox(displayName(error.reason), MbExclamation); }
 
 void frmFreeHDSpace::cmdOK_Click() { services_.ui.hide(*this); }
 

@@ -324,18 +324,19 @@ TEST_F(CopyMoveTest, AFileReplacedByAFifoSocketOrDeviceIsRefusedAndTheWalkGoesOn
 
 TEST_F(CopyMoveTest, ATargetDirectoryThatCannotBeWrittenLosesNothing) {
     startIn("C:\\WORK", "D:\\BAK");
-    if (!tree.setImmutable("D:\\BAK", true)) GTEST_SKIP() << "the immutable flag is not available here (needs root)";
+    const int refusal = tree.setUnwritable("D:\\BAK", true);
+    if (!refusal) GTEST_SKIP() << "cannot make a directory unwritable here";
     for (const char* title : {"Copy", "Move"}) {
         SCOPED_TRACE(title);
         const bool copy = std::string(title) == "Copy";
         selectFiles(*win, 0, {"notes.txt"});
-        ui.expectMsgBox(std::string(copy ? "Cannot copy" : "Cannot move") + " NOTES.TXT\r" + reason(EPERM), 48, title);
+        ui.expectMsgBox(std::string(copy ? "Cannot copy" : "Cannot move") + " NOTES.TXT\r" + reason(refusal), 48, title);
         (copy ? win->cmdCopy : win->cmdMove)[0].click();
         ui.verifyAllShown();
         EXPECT_EQ(tree.readFile("C:\\WORK\\notes.txt"), kNotes);
         EXPECT_TRUE(namesIn("D:\\BAK").empty());
     }
-    tree.setImmutable("D:\\BAK", false);
+    tree.setUnwritable("D:\\BAK", false);
 }
 
 // Drive D: on a file system of its own.

@@ -44,6 +44,9 @@ TEST(DosPath, NormalizeFoldsDotsAndNeverClimbsAboveTheRoot) {
         {"\\A\\..\\..\\B", "\\B"},
         {"A\\..\\..\\B", "..\\B"},  // a relative path keeps what it cannot fold
         {"...\\A", "...\\A"},      // only "." and ".." are special
+        {".\\d:", ".\\d:"},          // a relative name that reads as a drive stays relative
+        {"./d:", ".\\d:"},
+        {"x\\..\\d:\\y", ".\\d:\\y"},
     };
     for (const auto& c : cases) EXPECT_EQ(dospath::normalize(c.in), c.out) << c.in;
 }

@@ -62,8 +62,14 @@ protected:
     // Writes user.DOSATTRIB; false when the temporary file system refuses user attributes.
     bool setDosAttrib(std::string_view dosPath, std::string_view value) {
         const std::string host = tree.hostPath(dosPath);
-        if (setxattr(host.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) == 0) return true;
-        EXPECT_EQ(errno, ENOTSUP) << host;
+        // Only root may write the attribute of a read-only file as it stands.
+        const mode_t mode = statOf(host).st_mode & 07777;
+        EXPECT_EQ(chmod(host.c_str(), mode | S_IWUSR), 0) << host;
+        const int rc = setxattr(host.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0);
+        const int err = errno;
+        EXPECT_EQ(chmod(host.c_str(), mode), 0) << host;
+        if (rc == 0) return true;
+        EXPECT_EQ(err, ENOTSUP) << host;
         return false;
     }
     // `count` empty files file0.txt, file1.txt ... in a new directory.
@@ -603,6 +609,36 @@ TEST_F(FileSystemTest, SetAttrWritesPermissionsAndAttribute) {
     ASSERT_FALSE(cleared);
     EXPECT_NE(cleared.error().reason.find("dot"), std::string::npos) << cleared.error().reason;
     EXPECT_EQ(fs.getAttr("C:\\.profile").valueOr(-1), AttrHidden | AttrSystem);
+}
+
+// The owner of a read-only file may change its other attributes; writing
+// them needs write permission, which only root has without asking. The file
+// keeps its exact mode whenever it stays read-only.
+TEST_F(FileSystemTest, AttributesOfAReadOnlyFileChangeWhileItStaysReadOnly) {
+    tree.writeFile("C:\\ro.txt");
+    const std::string host = tree.hostPath("C:\\ro.txt");
+    ASSERT_EQ(chmod(host.c_str(), 0440), 0);
+    const struct {
+        int attrs;
+        const char* stored;
+        mode_t mode;
+    } steps[] = {
+        {AttrReadOnly | AttrHidden, "0x2", 0440},
+        {AttrReadOnly | AttrHidden | AttrSystem, "0x6", 0440},
+        {AttrReadOnly | AttrSystem | AttrArchive, "0x24", 0440},
+        {AttrReadOnly, "<none>", 0440},
+        {AttrReadOnly | AttrHidden, "0x2", 0440},
+        {AttrHidden, "0x2", 0640},  // only read-only goes: the owner may write again
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.attrs);
+        Status s = fs.setAttr("C:\\RO.TXT", step.attrs);
+        if (!s && s.error().code == ENOTSUP) GTEST_SKIP() << "no user extended attributes here";
+        ASSERT_TRUE(s) << s.error().reason;
+        EXPECT_EQ(dosAttrib("C:\\ro.txt"), step.stored);
+        EXPECT_EQ(statOf(host).st_mode & 07777, step.mode);
+        EXPECT_EQ(fs.getAttr("C:\\RO.TXT").valueOr(-1), step.attrs);
+    }
 }
 
 TEST_F(FileSystemTest, WithoutExtendedAttributesOnlyNamesAndPermissionsCount) {

@@ -470,11 +470,31 @@ TEST_F(RendererTest, ListBoxFollowsInsertsAndRemovalsAndForwardsClicks) {
     QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rowCentre(lst, 2));
     EXPECT_EQ(form->lstNames.listIndex(), 2);
     doubleClick(lst->viewport(), rowCentre(lst, 2));
-    EXPECT_EQ(takeLog(), (Log{"lstNames_Click", "lstNames_DblClick"}));
+    // The double click's first press, on the row the click highlighted, is a click of its own.
+    EXPECT_EQ(takeLog(), (Log{"lstNames_Click", "lstNames_Click", "lstNames_DblClick"}));
     form->lstNames.setListIndex(0);
     EXPECT_EQ(lst->currentIndex().row(), 0);
     form->lstNames.clear();
     EXPECT_EQ(m->rowCount(), 0);
+}
+
+// The view itself reports a click only when the highlight moves; the model
+// hears every one, so a click on the open directory can show its summary again.
+TEST_F(RendererTest, AClickOnTheRowAlreadyHighlightedStillReachesTheModel) {
+    showActive();
+    auto* dir = widget<QListView>("Dir1");
+    auto* lst = widget<QListView>("lstNames");
+    ASSERT_EQ(dir->currentIndex().row(), 1);  // the open directory, C:\WORK
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, rowCentre(dir, 1));
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, rowCentre(dir, 3));
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, rowCentre(dir, 3));
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rowCentre(lst, 1));
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rowCentre(lst, 1));
+    // A button other than the left one is no click.
+    QTest::mouseClick(lst->viewport(), Qt::RightButton, {}, rowCentre(lst, 1));
+    EXPECT_EQ(takeLog(),
+              (Log{"Dir1_Click -1", "Dir1_Click 1", "Dir1_Click 1", "lstNames_Click", "lstNames_Click"}));
+    EXPECT_EQ(form->Dir1.path(), "C:\\WORK");
 }
 
 TEST_F(RendererTest, ListBoxBulkAppendsReachTheViewAsOneInsertionUpToTheCapacity) {
@@ -654,6 +674,30 @@ TEST_F(RendererTest, FileListClickShiftAndCtrlSelectInTheModel) {
     EXPECT_TRUE(takeLog().empty());
 }
 
+// Each row is one line: a name's control characters are shown as pictures,
+// while the model keeps the name's own bytes.
+TEST_F(RendererTest, ListRowsShowControlCharactersAsPictures) {
+    tree.writeFile("C:\\WORK\\cr\rname.txt", "x");
+    tree.mkdir("C:\\WORK\\new\nline");
+    ASSERT_TRUE(form->File1.refresh());
+    ASSERT_TRUE(form->Dir1.refresh());
+    showActive();
+    form->lstNames.addItem("tab\there");
+    auto shown = [](QListView* v) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < v->model()->rowCount(); ++r) rows.push_back(v->model()->index(r, 0).data().toString().toStdString());
+        return rows;
+    };
+    const auto files = shown(widget<QListView>("File1"));
+    EXPECT_NE(std::find(files.begin(), files.end(), "cr\u240Dname.txt"), files.end());
+    const auto dirs = shown(widget<QListView>("Dir1"));
+    EXPECT_NE(std::find(dirs.begin(), dirs.end(), "new\u240Aline"), dirs.end());
+    EXPECT_EQ(shown(widget<QListView>("lstNames")).back(), "tab\u2409here");
+    bool kept = false;
+    for (int i = 0; i < form->File1.listCount(); ++i) kept = kept || form->File1.list(i) == "cr\rname.txt";
+    EXPECT_TRUE(kept);
+}
+
 // What the dialogs need of the lists, the combo box, labels and option buttons.
 TEST_F(RendererTest, ListMouseNotificationsSingleSelectionDropDownListsBuddiesAndRadioRoles) {
     form->lstNames.onMouseDown = [this] { form->log.push_back("down " + std::to_string(form->lstNames.listIndex())); };
@@ -811,6 +855,27 @@ TEST_F(RendererTest, MenusChooseByIndexAndOnlyLiveShortcutsWork) {
     form->mnuTest.setEnabled(1, true);
     QTest::keyClick(widget("cmdOK"), Qt::Key_F8);
     EXPECT_EQ(takeLog(), Log{"mnuTestItem_Click 1"});
+}
+
+// Activation runs at each showing; a form that asks for it also when its
+// window becomes the active one again, coming from another form's window.
+TEST_F(RendererTest, ActivationRunsWhenShownAndOnReturnOnlyForAFormThatAsksForIt) {
+    showActive();
+    ASSERT_EQ(form->activations, 1);
+    Form other("frmOther", "Other", 3000, 2000);
+    auto backFromOther = [&] {
+        ui->show(other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ui->window(other)));
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QCoreApplication::processEvents();
+    };
+    backFromOther();
+    EXPECT_EQ(form->activations, 1) << "a dialog's activation fills it in only when it is shown";
+    form->setActivation(Activation::WhenActive);
+    backFromOther();
+    EXPECT_EQ(form->activations, 2);
+    ui->unload(other);
 }
 
 TEST_F(RendererTest, LifecycleLoadShowHideUnloadAndClose) {
@@ -978,6 +1043,20 @@ TEST(MessageBoxes, StylesGiveIconsButtonsAndLineBreaks) {
     }
     EXPECT_EQ(qt::lineBreaks("a\r\rb\r\nc"), "a\n\nb\nc");
     EXPECT_EQ(qt::makeMessageBox("x", 0, "Copy", nullptr)->windowTitle(), "Copy");
+}
+
+// A prompt's lines end at its carriage returns; any other control character,
+// such as a name's line feed or tab, is shown as its picture, as in a title.
+TEST(MessageBoxes, OnlyCarriageReturnsBreakLinesAndOtherControlsAreShownAsPictures) {
+    test::qtApp();
+    auto box = qt::makeMessageBox("Delete: A\tB\nC\x7F\r\rAre you sure?", 33, "ERROR: C:\\X\rY", nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Delete: A\u2409B\u240AC\u2421\n\nAre you sure?");
+    EXPECT_EQ(box->windowTitle().toStdString(), "ERROR: C:\\X\u240DY");
+    auto dlg = qt::makeInputBox("Rename: A\x1B" "B\rTo: ", "Rename\tfile", "", nullptr);
+    auto* prompt = dlg->findChild<QLabel*>("prompt");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->text().toStdString(), "Rename: A\u241BB\nTo: ");
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Rename\u2409file");
 }
 
 TEST_F(RendererTest, MessageAndInputBoxesAnswerAsTheUserLeavesThem) {

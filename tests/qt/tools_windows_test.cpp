@@ -1,7 +1,8 @@
 // The program's windows as the Qt renderer draws them: the splash giving way
-// to the main window on Enter, the four menus opened, the file information
-// and free drive space dialogs, and nothing cut off in any of them. Each is
-// saved as a PNG under qt-out/ for a person to look at.
+// to the main window on Enter, the main window centred and activated, the
+// four menus opened, the file information and free drive space dialogs, and
+// nothing cut off in any of them. Each is saved as a PNG under qt-out/ for a
+// person to look at.
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -226,6 +227,44 @@ TEST_F(ToolsWindows, SplashStandsAloneThenEnterShowsTheMainWindow) {
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_FALSE(box->isVisible());
     ASSERT_TRUE(window(main())->isVisible());
+}
+
+TEST_F(ToolsWindows, TheMainWindowIsCentredOnItsWholeSizeMenuBarAndFrameIncluded) {
+    startAndDismissSplash();
+    QWidget* top = window(main());
+    const QRect whole = top->frameGeometry();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    // The menu bar and the frame come on top of the client area.
+    ASSERT_GT(whole.height(), ui->scale().px(main().height()) + top->findChild<QMenuBar*>("menuBar")->height() - 1);
+    EXPECT_NEAR(whole.top(), (screen.height() - whole.height()) / 2, 1);
+    EXPECT_NEAR(whole.left(), (screen.width() - whole.width()) / 2, 1);
+}
+
+// The main window's activation puts the pointer back to the arrow whenever
+// the window becomes the active one from another of the program's windows;
+// a message box over it (a command's confirmation) is no other window, so a
+// command's hourglass stays up between its boxes.
+TEST_F(ToolsWindows, TheMainWindowsActivationRunsWheneverItBecomesTheActiveWindowFromAnother) {
+    startAndDismissSplash();
+    QWidget* top = window(main());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    top->findChild<QAction*>("mnuHelpItem_0")->trigger();
+    QWidget* box = window(app->about().get());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    main().setMousePointer(MousePointer::Hourglass);
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    EXPECT_EQ(main().mousePointer(), MousePointer::Default);
+
+    // A box over the main window, as a command's confirmation while the hourglass is up.
+    main().setMousePointer(MousePointer::Hourglass);
+    whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    EXPECT_EQ(ui->msgBox("Delete: NOTES.TXT\r\rAre you sure?", MbOkCancel | MbQuestion, "Delete"), IdOk);
+    top->activateWindow();  // the focus back from the box, as a window manager gives it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main().mousePointer(), MousePointer::Hourglass);
 }
 
 TEST_F(ToolsWindows, MainWindowWithItsMenuBarAndEachMenuOpened) {

@@ -270,6 +270,23 @@ TEST_F(FileInfoTest, NothingSelectedOrAnotherIndexShowsNothing) {
     EXPECT_FALSE(slot().live());
 }
 
+TEST_F(FileInfoTest, ShowsWhatThePaneShowsSelectedAfterAKeyboardSelection) {
+    for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) tree.writeFile(std::string("C:\\W\\") + n, n);
+    startIn("C:\\W");
+    selectFiles(main(), 0, {"A.TXT"});
+    markFiles(main(), 0, {"B.TXT", "C.TXT"});
+    ASSERT_EQ(main().List1Selected.items(), std::vector<std::string>{"A.TXT"});
+    std::vector<std::string> shown;
+    onDialog([&](FrmFileInfo& d) {
+        shown.push_back(d.LblFilenametxt.caption());
+        d.cmdCancel.click();
+    });
+    main().cmdFileInfo[0].click();
+    EXPECT_EQ(shown, (std::vector<std::string>{"B.TXT", "C.TXT"}));
+    EXPECT_EQ(main().List1Selected.items(), (std::vector<std::string>{"B.TXT", "C.TXT"}));
+    EXPECT_EQ(main().LblDirInfo1.caption(), " 0 kb selected in 2 files");
+}
+
 TEST_F(FileInfoTest, AFileGoneSinceSelectedIsReportedAndTheSeriesGoesOn) {
     for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) tree.writeFile(std::string("C:\\W\\") + n, n);
     startIn("C:\\W");
@@ -343,6 +360,28 @@ TEST_F(FileInfoTest, AFileReplacedByAFifoSocketOrDeviceIsReportedAndTheSeriesGoe
         EXPECT_EQ(seen, std::vector<std::string>{"B.TXT"});
         std::filesystem::remove(special);
     }
+}
+
+TEST_F(FileInfoTest, ControlCharactersInTheNameAndDirectoryAreShownAsPictures) {
+    tree.writeFile("C:\\W\\x\ty\\new\nline.txt", "n");
+    tree.writeFile("C:\\W\\x\ty\\cr\rgone.txt", "g");
+    startIn("C:\\W");
+    ASSERT_TRUE(main().Dir1.setPath("C:\\W\\x\ty"));
+    selectFiles(main(), 0, {"cr\rgone.txt", "new\nline.txt"});
+    std::filesystem::remove(tree.hostPath("C:\\W\\x\ty\\cr\rgone.txt"));
+    fs->dropCaches();
+    std::vector<std::string> seen;
+    onDialog([&](FrmFileInfo& d) {
+        seen = {d.LblFilenametxt.caption(), d.LblLocationTxt.caption()};
+        d.cmdCancel.click();
+    });
+    ui.expectMsgBox("The file C:\\W\\x\u2409y\\CR\u240DGONE.TXT cannot be read.\rNo such file or directory",
+                    MbExclamation, "FileInfo");
+    main().cmdFileInfo[0].click();
+    ui.verifyAllShown();
+    EXPECT_EQ(seen, (std::vector<std::string>{"NEW\u240ALINE.TXT", "C:\\W\\x\u2409y\\"}));
+    // What the dialog works on is the file itself.
+    EXPECT_EQ(prefs.SourceFile, "C:\\W\\x\ty\\NEW\nLINE.TXT");
 }
 
 TEST_F(FileInfoTest, RefusedAttributesAreReportedAndTheFileKeepsItsOwn) {

@@ -279,6 +279,14 @@ void FormWindow::formChanged(Form& form, FormProp what) {
 
 void FormWindow::formDestroyed(Form& form) { ui_.forget(form); }
 
+Chrome FormWindow::chrome(const Form&) const {
+    // The layout fixes the window to the client area with the menu bar above it.
+    const QSize whole = sizeHint();
+    const QMargins frame = ui_.frameOf(*this);
+    return {scale_.twips(whole.width() - client_->width() + frame.left() + frame.right()),
+            scale_.twips(whole.height() - client_->height() + frame.top() + frame.bottom())};
+}
+
 void FormWindow::controlChanged(Control& control, Prop what) {
     ControlView* v = viewOf(&control);
     if (!v) return;
@@ -290,6 +298,11 @@ void FormWindow::controlChanged(Control& control, Prop what) {
     // What is held back goes first, so that the changes keep their order.
     if (!held_.empty()) catchUp(true);
     v->changed(what);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && form_) ui_.activated(*this);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

@@ -42,7 +42,7 @@ protected:
         model_ = new RowsModel;
         model_->read = [this, count = std::move(count), text = std::move(text)](int row, int role) -> QVariant {
             if (role != Qt::DisplayRole || !control_ || row >= count()) return {};
-            return toQ(text(row));
+            return oneLine(text(row));
         };
         v_ = makeListWidget(parent, model_, 0, 0);
         return v_;
@@ -90,6 +90,7 @@ protected:
                              forward([&] { box().userClick(now.row()); });
                              if (control_) apply(Prop::ListIndex);
                          });
+        v_->onPressCurrent = [this](int row) { forward([&] { box().userClick(row); }); };
         QObject::connect(v_, &QAbstractItemView::doubleClicked, v_, [this](const QModelIndex& i) {
             if (!i.isValid()) return;
             forward([&] { box().userDoubleClick(i.row()); });
@@ -264,7 +265,7 @@ protected:
             if (row >= depth + d.listCount()) return {};
             switch (role) {
             case Qt::DisplayRole:
-                return toQ(d.entryName(row - depth));
+                return oneLine(d.entryName(row - depth));
             case Qt::DecorationRole:
                 return row < depth ? open_ : closed_;
             case LevelRole:
@@ -283,6 +284,9 @@ protected:
                              forward([&] { dir().userClick(i); });
                              if (control_) apply(Prop::ListIndex);
                          });
+        v_->onPressCurrent = [this](int row) {
+            if (control_) forward([&] { dir().userClick(row - dir().depth()); });
+        };
         QObject::connect(v_, &QAbstractItemView::doubleClicked, v_, [this](const QModelIndex& i) {
             if (i.isValid() && control_) open(i.row() - dir().depth());
         });
