@@ -69,9 +69,11 @@ FrmFileInfo::FrmFileInfo(Services& services, Prefs& prefs)
     lblFilename.place(120, 120, 855, 255);
     lblFilename.setCaption("Filename:");
     LblFilenametxt.place(1020, 120, 3195, 255);
+    LblFilenametxt.setUseMnemonic(false);
     LblLocation.place(120, 480, 855, 255);
     LblLocation.setCaption("Location:");
     LblLocationTxt.place(1020, 480, 4215, 255);
+    LblLocationTxt.setUseMnemonic(false);
     LblSize.place(480, 1020, 495, 255);
     LblSize.setCaption("Size:");
     LblSizeTxt.place(1020, 1020, 2415, 255);
