@@ -247,10 +247,10 @@ void frmKorvo32::bindHandlers() {
     for (Pane* p : {&pane1_, &pane2_}) {
         const int i = p->index;
         p->Drive.onChange = [this, i] { Drive_Change(i); };
-        p->Drive.onError = [this](const Error& e) { List_Error(e); };
+        p->Drive.onError = [this](const Error& e) { List_Error({}, e); };
         p->Dir.onChange = [this, i] { Dir_Change(i); };
         p->Dir.onClick = [this, i] { Dir_Click(i); };
-        p->Dir.onError = [this](const Error& e) { List_Error(e); };
+        p->Dir.onError = [this](const std::string& dir, const Error& e) { List_Error(dir, e); };
         p->cmbFilePattern.onClick = [this, i] { cmbFilePattern_Click(i); };
         p->cmbFilePattern.onChange = [this, i] { cmbFilePattern_Change(i); };
         p->File.onMouseDown = [this, i] { File_MouseDown(i); };
@@ -526,7 +526,12 @@ void frmKorvo32::File_DblClick(int index) {
     if (Prefs::on(prefs_.PrefDblClickActions)) cmdRun[index].click();
 }
 
-void frmKorvo32::List_Error(const Error& error) { services_.ui.msgBox(displayName(error.reason), MbExclamation); }
+void frmKorvo32::List_Error(const std::string& dir, const Error& error) {
+    // The system's reason alone ("Permission denied") does not say what it is about.
+    const std::string reason = displayName(error.reason);
+    services_.ui.msgBox(dir.empty() ? reason : "The directory " + displayName(dir) + " cannot be opened." + "\r" + reason,
+                        MbExclamation);
+}
 
 // ---- pane menus ----
 

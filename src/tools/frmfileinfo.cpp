@@ -10,16 +10,14 @@
 namespace k32 {
 
 AttrBoxes attributeBoxes(int origAttr) {
-    const int v = origAttr > 7 ? origAttr - 32 : origAttr;
-    if (v < 1 || v > 7) return {};
-    return {v & AttrReadOnly ? 1 : 0, v & AttrHidden ? 1 : 0, v & AttrSystem ? 1 : 0};
+    return {origAttr & AttrReadOnly ? 1 : 0, origAttr & AttrHidden ? 1 : 0, origAttr & AttrSystem ? 1 : 0};
 }
 
 int savedAttributes(int origAttr, const AttrBoxes& boxes) {
-    int attrs = origAttr > 7 ? AttrArchive : 0;
-    if (boxes.hidden) attrs += AttrHidden;
-    if (boxes.system) attrs += AttrSystem;
-    if (boxes.readOnly) attrs += AttrReadOnly;
+    int attrs = origAttr & ~(AttrReadOnly | AttrHidden | AttrSystem);
+    if (boxes.hidden) attrs |= AttrHidden;
+    if (boxes.system) attrs |= AttrSystem;
+    if (boxes.readOnly) attrs |= AttrReadOnly;
     return attrs;
 }
 

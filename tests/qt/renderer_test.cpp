@@ -605,7 +605,7 @@ TEST_F(RendererTest, DirListShowsTheChainIndentedThenTheSubdirectories) {
 // the box is the one the form's handler asks the window services for.
 TEST_F(RendererTest, AFailedDirectoryOpenGoesToTheFormWhichShowsTheBox) {
     std::string reported;
-    form->Dir1.onError = [&](const Error& e) {
+    form->Dir1.onError = [&](const std::string&, const Error& e) {
         reported = e.reason;
         ui->msgBox(e.reason, MbExclamation);
     };
@@ -626,6 +626,8 @@ TEST_F(RendererTest, AFailedDirectoryOpenGoesToTheFormWhichShowsTheBox) {
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown, qt::toQ(reported));
     EXPECT_EQ(form->Dir1.path(), "C:\\WORK");
+    // The highlight is back on the directory the list still shows.
+    EXPECT_EQ(dir->currentIndex().row(), form->Dir1.depth() - 1);
 }
 
 TEST_F(RendererTest, FileListClickShiftAndCtrlSelectInTheModel) {
