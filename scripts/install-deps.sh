@@ -13,6 +13,7 @@ packages=(
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick x11-utils   # the e2e run: display, input, screenshots
   python3-xlib         # e2e/wmclose.py: a window manager's close request
+  dbus-daemon at-spi2-core python3-pyatspi   # e2e/test_a11y.sh: dbus-run-session, the AT-SPI bus, its client
   fonts-dejavu-core
   xdg-utils            # xdg-open: the default associations and the viewers' last resort
   fonts-dejavu-extra   # the condensed face for captions that do not fit

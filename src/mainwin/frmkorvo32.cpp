@@ -1,5 +1,8 @@
 #include "mainwin/frmkorvo32.h"
 
+#include <utility>
+#include <vector>
+
 #include "mainwin/summary.h"
 #include "platform/displayname.h"
 #include "platform/dospath.h"
@@ -99,12 +102,24 @@ void frmKorvo32::declareLayout() {
     LblDirInfo2.place(5520, 5820, 4035, 315);
     LblDirInfo1.setBordered(true);
     LblDirInfo2.setBordered(true);
+    // What a screen reader calls each control of a pane: its side and what it holds.
+    for (Pane* p : {&pane1_, &pane2_}) {
+        const std::string side = p->index == 0 ? "Left pane " : "Right pane ";
+        p->Drive.setAccessibleName(side + "drive");
+        p->cmbFilePattern.setAccessibleName(side + "file pattern");
+        p->Dir.setAccessibleName(side + "directories");
+        p->File.setAccessibleName(side + "files");
+        p->LblDirInfo.setAccessibleName(side + "summary");
+    }
 
     SSPLogo.place(4290, 0, 1035, 855);
     ImgLogo.setContainer(SSPLogo);
     ImgLogo.place(90, 40, 840, 750);
     ImgLogo.setImage("logo-small");
+    ImgLogo.setAccessibleName("Korvo32 logo");
 
+    // `does` is what a screen reader calls the row's buttons, with the pane
+    // they act on, or for an arrow row the pane they send to.
     struct Row {
         int top;
         ControlArray<CommandButton>& buttons;
@@ -112,23 +127,27 @@ void frmKorvo32::declareLayout() {
         Label& label;
         const char* text;
         bool labelEnabled;
+        const char* does;
     };
     const Row rows[] = {
-        {900, cmdCopy, true, LblCopy, "Copy", true},
-        {1200, cmdMove, true, LblMove, "Move", true},
-        {1500, cmdDelete, false, LblDelete, "Delete", true},
-        {1800, cmdRename, false, LblRename, "Rename", true},
-        {2160, cmdRun, false, LblRun, "Run", true},
-        {2520, cmdView, false, LblView, "View", true},
-        {2880, cmdFileInfo, false, LblInfo, "FileInfo", true},
-        {3240, cmdPack, false, LblPack, "Pack", false},
-        {3540, cmdUnpack, true, LblUnpack, "Unpack", false},
-        {4200, cmdMakeDir, false, LblCreate, "Create", true},
-        {4500, cmdCopyDir, true, LblCopyDir, "Copy", false},
-        {4800, cmdMoveDir, true, LblMoveDir, "Move", false},
-        {5100, cmdDelDir, false, LblDeleteDir, "Delete", false},
-        {5400, cmdRenameDir, false, LblRenameDir, "Rename", true},
+        {900, cmdCopy, true, LblCopy, "Copy", true, "Copy"},
+        {1200, cmdMove, true, LblMove, "Move", true, "Move"},
+        {1500, cmdDelete, false, LblDelete, "Delete", true, "Delete"},
+        {1800, cmdRename, false, LblRename, "Rename", true, "Rename"},
+        {2160, cmdRun, false, LblRun, "Run", true, "Run"},
+        {2520, cmdView, false, LblView, "View", true, "View"},
+        {2880, cmdFileInfo, false, LblInfo, "FileInfo", true, "File information"},
+        {3240, cmdPack, false, LblPack, "Pack", false, "Pack"},
+        {3540, cmdUnpack, true, LblUnpack, "Unpack", false, "Unpack"},
+        {4200, cmdMakeDir, false, LblCreate, "Create", true, "Create a directory"},
+        {4500, cmdCopyDir, true, LblCopyDir, "Copy", false, "Copy the directory"},
+        {4800, cmdMoveDir, true, LblMoveDir, "Move", false, "Move the directory"},
+        {5100, cmdDelDir, false, LblDeleteDir, "Delete", false, "Delete the directory"},
+        {5400, cmdRenameDir, false, LblRenameDir, "Rename", true, "Rename the directory"},
     };
+    // Tab goes the way a person reads the window: the left pane from the top,
+    // the centre column row by row, then the right pane.
+    std::vector<Control*> tabOrder{&Drive1, &cmbFile1Pattern, &Dir1, &File1};
     for (const Row& r : rows) {
         r.buttons[0].place(4140, r.top, 315, 315);
         r.buttons[1].place(5160, r.top, 315, 315);
@@ -136,6 +155,10 @@ void frmKorvo32::declareLayout() {
             r.buttons[0].setCaption(">");
             r.buttons[1].setCaption("<");
         }
+        r.buttons[0].setAccessibleName(std::string(r.does) + (r.arrows ? " to the right pane" : " in the left pane"));
+        r.buttons[1].setAccessibleName(std::string(r.does) + (r.arrows ? " to the left pane" : " in the right pane"));
+        tabOrder.push_back(&r.buttons[0]);
+        tabOrder.push_back(&r.buttons[1]);
         r.label.place(4440, r.top + 60, 735, 255);
         r.label.setAlignment(Alignment::Center);
         r.label.setCaption(r.text);
@@ -152,6 +175,8 @@ void frmKorvo32::declareLayout() {
 
     cmdExit.place(4140, 5820, 1335, 315);
     cmdExit.setCaption("E&xit");
+    tabOrder.insert(tabOrder.end(), {&cmdExit, &Drive2, &cmbFile2Pattern, &Dir2, &File2});
+    setTabOrder(std::move(tabOrder));
 
     List1Selected.setVisible(false);
     List2Selected.setVisible(false);
@@ -222,10 +247,10 @@ void frmKorvo32::bindHandlers() {
     for (Pane* p : {&pane1_, &pane2_}) {
         const int i = p->index;
         p->Drive.onChange = [this, i] { Drive_Change(i); };
-        p->Drive.onError = [this](const Error& e) { List_Error(e); };
+        p->Drive.onError = [this](const Error& e) { List_Error({}, e); };
         p->Dir.onChange = [this, i] { Dir_Change(i); };
         p->Dir.onClick = [this, i] { Dir_Click(i); };
-        p->Dir.onError = [this](const Error& e) { List_Error(e); };
+        p->Dir.onError = [this](const std::string& dir, const Error& e) { List_Error(dir, e); };
         p->cmbFilePattern.onClick = [this, i] { cmbFilePattern_Click(i); };
         p->cmbFilePattern.onChange = [this, i] { cmbFilePattern_Change(i); };
         p->File.onMouseDown = [this, i] { File_MouseDown(i); };
@@ -501,7 +526,12 @@ void frmKorvo32::File_DblClick(int index) {
     if (Prefs::on(prefs_.PrefDblClickActions)) cmdRun[index].click();
 }
 
-void frmKorvo32::List_Error(const Error& error) { services_.ui.msgBox(displayName(error.reason), MbExclamation); }
+void frmKorvo32::List_Error(const std::string& dir, const Error& error) {
+    // The system's reason alone ("Permission denied") does not say what it is about.
+    const std::string reason = displayName(error.reason);
+    services_.ui.msgBox(dir.empty() ? reason : "The directory " + displayName(dir) + " cannot be opened." + "\r" + reason,
+                        MbExclamation);
+}
 
 // ---- pane menus ----
 

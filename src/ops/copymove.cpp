@@ -18,6 +18,7 @@ void FileCommands::cmdMove_Click(int Index) { transfer(Index, Transfer::Move); }
 void FileCommands::transfer(int Index, Transfer kind) {
     const bool copy = kind == Transfer::Copy;
     const std::string title = copy ? "Copy" : "Move";
+    bool failed = false;
     auto pass = [&](Pane& source, int i) {
         SPathCheck(Index, i);
         DPathCheck(Index, i);
@@ -33,9 +34,9 @@ void FileCommands::transfer(int Index, Transfer kind) {
                        title + ": " + shown + "\r" + "To: " + targetShown + "\r" + "\r" + "Are you sure?"))
             return;
 
-        // Both panes on one directory: the file already is where the move would put it.
-        if (!copy && dospath::iequals(source.File.path(), target.File.path())) return;
-
+        // Both panes on one directory needs no test of its own: the file
+        // services refuse a target that is the source itself by its inode, so
+        // C:\WORK and its case twin C:\work stay two directories.
         FileSystem& fs = win_.services().fs;
         const std::string src = win_.prefs().SourceFile;
         const std::string dst = win_.DestFile;
@@ -54,17 +55,30 @@ void FileCommands::transfer(int Index, Transfer kind) {
             // query switches say, but only about a target the copy or move may replace.
             done = fs.replaceable(src, dst);
             if (done) {
-                const int answer = box(shown + " already exists in " + targetShown + "\r" + "\r" + "Replace it?",
+                // The file that would go, as the disk spells it.
+                const Result<std::string> onDisk = fs.findName(target.File.path(), row);
+                const std::string existing = onDisk && !onDisk.value().empty() ? displayName(onDisk.value()) : shown;
+                const int answer = box(existing + " already exists in " + targetShown + "\r" + "\r" + "Replace it?",
                                        MbOkCancel | MbQuestion, title);
                 if (answer != IdOk) return;
                 done = act(Replace::Allowed);
             }
         }
         // Called off by the progress window's Cancel: the pane shows what happened.
-        if (!done && !walkCancelled())
+        if (!done && !walkCancelled()) {
+            failed = true;
             reportFailure(title, (copy ? "Cannot copy " : "Cannot move ") + shown, done.error());
+        }
     };
-    fileCommandFrame(Index, pass, [&] { win_.Refresh(1 - Index); }, Shown{copy ? "Copying" : "Moving", true});
+    auto afterWalk = [&] {
+        // A target directory removed while shown: the pane opens what is left
+        // of its path rather than go on showing a directory that is not there.
+        Pane& target = win_.otherPane(Index);
+        if (failed && !win_.services().fs.dirExists(target.Dir.path()))
+            (void)target.Dir.setPath(win_.startDirectory(target.Dir.path(), false));
+        win_.Refresh(1 - Index);
+    };
+    fileCommandFrame(Index, pass, afterWalk, Shown{copy ? "Copying" : "Moving", true});
 }
 
 }  // namespace k32

@@ -100,6 +100,8 @@ private:
 
     // Whether the program started; the "ERROR: " box with the title's file when not.
     bool started(const Result<pid_t>& launch);
+    // Whether SourceFile is a file a program may be given; the "ERROR: " box when not.
+    bool startable();
     void runError();
 
     frmKorvo32& win_;

@@ -48,8 +48,17 @@ bool FileCommands::started(const Result<pid_t>& launch) {
     return false;
 }
 
+bool FileCommands::startable() {
+    // Removed since it was listed, or replaced by a FIFO or a device: a
+    // program would open a missing path, or wait on the FIFO for good.
+    if (win_.services().fs.fileExists(win_.prefs().SourceFile)) return true;
+    runError();
+    return false;
+}
+
 void FileCommands::Runfile() {
     const std::string& sourceFile = win_.prefs().SourceFile;
+    if (!startable()) return;
     // Read afresh for every file: an edit in the preferences counts from its OK on.
     Result<associations::FileContents> file = associations::read(win_.appFile(associations::kFileName));
     if (!file) {
@@ -104,6 +113,7 @@ void FileCommands::cmdView_Click(int Index) {
                        "View file: " + displayName(dospath::upper(p.ListSelected.list(i))) + "\r" + "\r" +
                            "Are you sure?"))
             return;
+        if (!startable()) return;
         const std::string& sourceFile = win_.prefs().SourceFile;
         const char* viewer = lastThreeUpper(sourceFile) == "DOC" ? "wordpad.exe " : "notepad.exe ";
         (void)started(win_.services().launcher.startProgram(viewer, sourceFile, WindowStyle::NormalFocus));

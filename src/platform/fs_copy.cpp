@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/fs_resolve.h"
 #include "platform/fs_temp.h"
 #include "platform/posix.h"
 
@@ -100,11 +101,16 @@ struct Source {
 };
 
 Status openSource(const std::string& src, Source& s) {
-    Result<posix::Fd> fd = posix::open(src, O_RDONLY);
-    if (!fd) return fd.error();
+    // What is opened is only known once it is open: a FIFO put in a listed
+    // file's place would wait for a writer forever without O_NONBLOCK (which
+    // a regular file ignores), and a terminal would become ours without O_NOCTTY.
+    const std::string_view name = std::string_view(src).substr(src.rfind('/') + 1);
+    Result<posix::Fd> fd = posix::open(src, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (!fd) return fd.error().code == ENXIO ? notRegularError(name) : fd.error();  // a socket
     s.fd = std::move(fd).value();
     if (fstat(s.fd.get(), &s.st) != 0) return Error::fromErrno(errno);
     if (S_ISDIR(s.st.st_mode)) return Error::fromErrno(EISDIR);
+    if (!S_ISREG(s.st.st_mode)) return notRegularError(name);
     return Status::success();
 }
 

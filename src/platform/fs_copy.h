@@ -14,10 +14,11 @@ namespace k32::fsdetail {
 // source's permission bits, times and DOS attribute: into an unnamed file
 // there (or, where the file system has none, a temporary one), which gets the
 // name `dst` only when whole and never over an entry that took the name
-// meanwhile (EEXIST). Nothing is left when any step fails. `syncData` flushes
-// the copy to disk before it gets its name (a move needs that before it
-// deletes the source). `progress` (may be null) hears of the data's way and
-// may call the copy off, which leaves nothing, as any failure does.
+// meanwhile (EEXIST). Nothing is left when any step fails. A source that is
+// not a regular file is refused before anything is created. `syncData`
+// flushes the copy to disk before it gets its name (a move needs that before
+// it deletes the source). `progress` (may be null) hears of the data's way
+// and may call the copy off, which leaves nothing, as any failure does.
 Status copyToNew(const std::string& src, const std::string& dir, const std::string& dst, bool syncData,
                  const CopyProgress* progress = nullptr);
 

@@ -75,7 +75,7 @@ Status DirEdit::makeDir(const Target& t) {
 
 Status DirEdit::copyToNew(const std::string& srcHost, const Target& dst, bool syncData,
                           const CopyProgress* progress) {
-    // Refuses a directory as its source itself.
+    // Refuses a directory, or anything else but a regular file, as its source itself.
     Status s = checked(fsdetail::copyToNew(srcHost, dst.parentHost, dst.host, syncData, progress));
     if (s) came(dst.parentHost, dst.name, DT_REG);
     return s;

@@ -10,16 +10,14 @@
 namespace k32 {
 
 AttrBoxes attributeBoxes(int origAttr) {
-    const int v = origAttr > 7 ? origAttr - 32 : origAttr;
-    if (v < 1 || v > 7) return {};
-    return {v & AttrReadOnly ? 1 : 0, v & AttrHidden ? 1 : 0, v & AttrSystem ? 1 : 0};
+    return {origAttr & AttrReadOnly ? 1 : 0, origAttr & AttrHidden ? 1 : 0, origAttr & AttrSystem ? 1 : 0};
 }
 
 int savedAttributes(int origAttr, const AttrBoxes& boxes) {
-    int attrs = origAttr > 7 ? AttrArchive : 0;
-    if (boxes.hidden) attrs += AttrHidden;
-    if (boxes.system) attrs += AttrSystem;
-    if (boxes.readOnly) attrs += AttrReadOnly;
+    int attrs = origAttr & ~(AttrReadOnly | AttrHidden | AttrSystem);
+    if (boxes.hidden) attrs |= AttrHidden;
+    if (boxes.system) attrs |= AttrSystem;
+    if (boxes.readOnly) attrs |= AttrReadOnly;
     return attrs;
 }
 
@@ -71,9 +69,11 @@ FrmFileInfo::FrmFileInfo(Services& services, Prefs& prefs)
     lblFilename.place(120, 120, 855, 255);
     lblFilename.setCaption("Filename:");
     LblFilenametxt.place(1020, 120, 3195, 255);
+    LblFilenametxt.setUseMnemonic(false);
     LblLocation.place(120, 480, 855, 255);
     LblLocation.setCaption("Location:");
     LblLocationTxt.place(1020, 480, 4215, 255);
+    LblLocationTxt.setUseMnemonic(false);
     LblSize.place(480, 1020, 495, 255);
     LblSize.setCaption("Size:");
     LblSizeTxt.place(1020, 1020, 2415, 255);

@@ -20,6 +20,7 @@ frmFreeHDSpace::frmFreeHDSpace(Services& services)
       services_(services) {
     setBorderStyle(BorderStyle::FixedToolWindow);
     Drive1.place(180, 120, 2355, 315);
+    Drive1.setAccessibleName("Drive");
     LblTotal.place(240, 600, 555, 255);
     LblTotal.setCaption("Total:");
     LblTotalbytes.place(840, 600, 1635, 255);

@@ -363,7 +363,7 @@ TEST_F(FrameTest, NamesAndDirectoriesInBoxesShowTheirControlCharactersAsPictures
     ASSERT_TRUE(tree.exists("D:\\B\rK\\new\nline.txt"));
     ASSERT_EQ(::chmod(tree.hostPath("D:\\B\rK\\new\nline.txt").c_str(), 0444), 0);
     selectFiles(*win, 0, {"new\nline.txt"});
-    ui.expectMsgBox("Cannot copy " + name + "\r" + reason(EACCES), MbExclamation, "Copy");
+    ui.expectMsgBox("Cannot copy " + name + "\rThe target \"new\u240Aline.txt\" is read-only", MbExclamation, "Copy");
     win->cmdCopy[0].click();
     ui.verifyAllShown();
     // The directory commands name the pane's directory.

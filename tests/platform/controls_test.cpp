@@ -537,7 +537,7 @@ TEST_F(DirListTest, ADoubleClickThatCannotOpenGoesToOnErrorForTheForm) {
     DirList dir(form, "Dir1", fs);
     ASSERT_TRUE(dir.setPath("C:\\WORK").ok());
     std::vector<std::string> errors;
-    dir.onError = [&](const Error& e) { errors.push_back(e.reason); };
+    dir.onError = [&](const std::string& failed, const Error& e) { errors.push_back(failed + ": " + e.reason); };
     int gone = -1;
     for (int i = 0; i < dir.listCount(); ++i)
         if (dir.entryName(i) == "alpha") gone = i;
@@ -545,8 +545,10 @@ TEST_F(DirListTest, ADoubleClickThatCannotOpenGoesToOnErrorForTheForm) {
     ASSERT_EQ(::rmdir(tree.hostPath("C:\\WORK\\alpha").c_str()), 0);
     const std::vector<std::string> before = entries(dir);
 
+    dir.userClick(gone);
     EXPECT_FALSE(dir.userDoubleClick(gone).ok());
-    EXPECT_EQ(errors, Names{Error::fromErrno(ENOENT).reason});
+    EXPECT_EQ(errors, Names{"C:\\WORK\\alpha: " + Error::fromErrno(ENOENT).reason});
+    EXPECT_EQ(dir.listIndex(), -1) << "the highlight is back on the open directory";
     EXPECT_EQ(entries(dir), before);
     // What opens, and what is no entry at all, reports nothing.
     EXPECT_TRUE(dir.userDoubleClick(dir.listCount()).ok());

@@ -605,7 +605,7 @@ TEST_F(RendererTest, DirListShowsTheChainIndentedThenTheSubdirectories) {
 // the box is the one the form's handler asks the window services for.
 TEST_F(RendererTest, AFailedDirectoryOpenGoesToTheFormWhichShowsTheBox) {
     std::string reported;
-    form->Dir1.onError = [&](const Error& e) {
+    form->Dir1.onError = [&](const std::string&, const Error& e) {
         reported = e.reason;
         ui->msgBox(e.reason, MbExclamation);
     };
@@ -626,6 +626,8 @@ TEST_F(RendererTest, AFailedDirectoryOpenGoesToTheFormWhichShowsTheBox) {
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown, qt::toQ(reported));
     EXPECT_EQ(form->Dir1.path(), "C:\\WORK");
+    // The highlight is back on the directory the list still shows.
+    EXPECT_EQ(dir->currentIndex().row(), form->Dir1.depth() - 1);
 }
 
 TEST_F(RendererTest, FileListClickShiftAndCtrlSelectInTheModel) {
@@ -751,6 +753,19 @@ TEST_F(RendererTest, ListMouseNotificationsSingleSelectionDropDownListsBuddiesAn
     EXPECT_FALSE(widget<QRadioButton>("OptSide_1")->isChecked());
 }
 
+TEST_F(RendererTest, ALabelShowingANameShowsEveryAmpersandAsItIs) {
+    showActive();
+    auto* info = widget<QLabel>("LblInfo");
+    auto spoken = [&] { return QAccessible::queryAccessibleInterface(info)->text(QAccessible::Name); };
+    form->LblInfo.setCaption("Tom & Jerry.txt");
+    EXPECT_EQ(spoken(), "Tom  Jerry.txt") << "a caption's '&' marks its mnemonic";
+    form->LblInfo.setUseMnemonic(false);
+    EXPECT_EQ(info->text(), "Tom && Jerry.txt") << "drawn as one '&'";
+    EXPECT_EQ(spoken(), "Tom & Jerry.txt");
+    form->LblInfo.setCaption("a&&b");
+    EXPECT_EQ(spoken(), "a&&b");
+}
+
 TEST_F(RendererTest, FileListModelChangesReachTheView) {
     showActive();
     auto* files = widget<QListView>("File1");
@@ -816,6 +831,100 @@ TEST_F(RendererTest, ModelChangesReachTheWidgets) {
     EXPECT_EQ(window()->windowTitle(), "New title");
     form->move(1500, 750);
     EXPECT_EQ(window()->pos(), QPoint(ui->scale().px(1500), ui->scale().px(750)));
+}
+
+// What a screen reader is told: a name for every control, whatever Qt's own
+// widget would leave out, and nothing of what only draws.
+TEST_F(RendererTest, ScreenReadersHearEveryControlByNameAndNothingOfTheLines) {
+    form->Drive1.setAccessibleName("Drive");  // no label names it
+    form->cmbPattern.setAccessibleName("Pattern");
+    form->LblInfo.setBuddy(form->cmbPattern);  // a label beside it does
+    form->ImgLogo.setAccessibleName("Logo");
+    form->LblDisabled.setAccessibleName("Status");
+    ui->load(*form);
+    auto iface = [this](const char* name) {
+        QWidget* w = widget(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+    };
+    auto labels = [&](const char* name) {
+        QStringList out;
+        for (const auto& [label, relation] : iface(name)->relations(QAccessible::Label))
+            out << label->text(QAccessible::Name);
+        return out;
+    };
+    // On this desktop a combo box's own name is its entry; a screen reader
+    // takes its name from the label that labels it, its own or a hidden one.
+    EXPECT_EQ(labels("Drive1"), QStringList{"Drive"});
+    EXPECT_EQ(labels("cmbPattern"), QStringList{" 12 subdirectories, 345 Kb in 20 files"});
+    EXPECT_EQ(widget<QComboBox>("cmbPattern")->lineEdit()->accessibleName(), "Pattern");
+    form->Drive1.setAccessibleName("Drive of the pane");
+    EXPECT_EQ(labels("Drive1"), QStringList{"Drive of the pane"});
+
+    struct Case {
+        const char* object;
+        QAccessible::Role role;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"ImgLogo", QAccessible::Graphic, "Logo"},     // a picture that shows an image
+        {"SSPLogo", QAccessible::Client, ""},          // an unnamed panel: structure only
+        {"FraBox", QAccessible::Grouping, "Frame"},    // a frame is named by its caption
+        {"SSTab", QAccessible::Client, ""},            // its tab bar is what a reader reaches
+        {"LblInfo", QAccessible::StaticText, " 12 subdirectories, 345 Kb in 20 files"},
+        {"cmdPair_0", QAccessible::Button, ">"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        QAccessibleInterface* a = iface(c.object);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_EQ(a->text(QAccessible::Name), c.name);
+    }
+    // A label keeps its text as its name; the form's name for it says what the
+    // text is, and speaks for it while it is empty.
+    EXPECT_EQ(iface("LblDisabled")->text(QAccessible::Name), "Disabled label");
+    EXPECT_EQ(iface("LblDisabled")->text(QAccessible::Description), "Status");
+    EXPECT_TRUE(iface("LblDisabled")->state().disabled);
+    form->LblDisabled.setCaption("");
+    EXPECT_EQ(iface("LblDisabled")->text(QAccessible::Name), "Status");
+    form->SSPLogo.setAccessibleName("Logo panel");
+    EXPECT_EQ(iface("SSPLogo")->role(), QAccessible::Pane);
+    form->FraBox.setCaption("");
+    EXPECT_EQ(iface("FraBox")->role(), QAccessible::Client) << "a frame without a caption is only a border";
+
+    // The line is drawn and never told of; every other child is.
+    QWidget* line = widget("Line1");
+    ASSERT_NE(line, nullptr);
+    QAccessibleInterface* client = iface("Drive1")->parent();
+    ASSERT_NE(client, nullptr);
+    int shown = 0;
+    for (int i = 0; i < client->childCount(); ++i) {
+        QAccessibleInterface* child = client->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_NE(child->object(), line);
+        EXPECT_EQ(client->indexOfChild(child), i);
+        ++shown;
+    }
+    int widgets = 0;
+    for (QObject* o : line->parentWidget()->children()) widgets += o->isWidgetType() ? 1 : 0;
+    EXPECT_EQ(shown, widgets - 1);
+    EXPECT_EQ(client->indexOfChild(QAccessible::queryAccessibleInterface(line)), -1);
+}
+
+// Tab follows the order the form declares, not the order of declaration.
+TEST_F(RendererTest, TabMovesTheFocusInTheFormsOrder) {
+    form->setTabOrder({&form->cmdOK, &form->TxtName, &form->Drive1, &form->cmdPair[1], &form->cmdPair[0]});
+    showActive();
+    QWidget* ok = widget("cmdOK");
+    ok->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), ok);
+    std::vector<std::string> order;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"TxtName", "Drive1", "cmdPair_1", "cmdPair_0"}));
 }
 
 TEST_F(RendererTest, MenusChooseByIndexAndOnlyLiveShortcutsWork) {
@@ -1075,6 +1184,7 @@ TEST_F(RendererTest, MessageAndInputBoxesAnswerAsTheUserLeavesThem) {
         auto* edit = dlg->findChild<QLineEdit*>("text");
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), "OLD.TXT");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name), "New name:");
         edit->setText("NEW.TXT");
         QTest::keyClick(edit, Qt::Key_Return);
     });

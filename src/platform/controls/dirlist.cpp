@@ -91,7 +91,10 @@ Status DirList::userDoubleClick(int i) {
     const std::string p = list(i);
     if (p.empty()) return Status::success();
     Status opened = setPath(p);
-    if (!opened) fire(onError, opened.error());
+    if (!opened) {
+        setListIndex(-1);
+        fire(onError, p, opened.error());
+    }
     return opened;
 }
 

@@ -96,6 +96,7 @@ void Form::setVisibleState(bool v) {
 
 void Form::removeControl(Control* c) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+    tabOrder_.erase(std::remove(tabOrder_.begin(), tabOrder_.end(), c), tabOrder_.end());
 }
 
 }  // namespace k32

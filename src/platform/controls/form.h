@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace k32 {
@@ -90,6 +91,11 @@ public:
 
     const std::vector<Control*>& controls() const { return controls_; }
     const std::vector<Menu*>& menus() const { return menus_; }
+    // The order Tab moves the keyboard focus in: the order a person reads the
+    // window, which the order of declaration need not be. Controls left out
+    // come before or after these, in the order they were declared.
+    const std::vector<Control*>& tabOrder() const { return tabOrder_; }
+    void setTabOrder(std::vector<Control*> order) { tabOrder_ = std::move(order); }
     Control* findControl(const std::string& name, int index = -1) const;
 
     // Lifecycle, driven by the window services.
@@ -146,6 +152,7 @@ private:
     MousePointer pointer_ = MousePointer::Default;
     long backColor_ = -1, foreColor_ = -1;
     std::vector<Control*> controls_;
+    std::vector<Control*> tabOrder_;
     std::vector<Menu*> menus_;
     bool loaded_ = false, unloaded_ = false, visible_ = false;
     FormObserver* observer_ = nullptr;

@@ -78,6 +78,9 @@ std::unique_ptr<QDialog> makeInputBox(const std::string& prompt, const std::stri
 
     auto* edit = new QLineEdit(toQ(defaultText), dlg.get());
     edit->setObjectName("text");
+    // A screen reader calls the field by its prompt. (The prompt cannot be the
+    // field's buddy label: a buddy label reads an '&' of a file name as a mnemonic.)
+    edit->setAccessibleName(label->text());
     edit->selectAll();
     grid->addWidget(edit, 1, 0, 1, 2);
     grid->setRowMinimumHeight(0, label->fontMetrics().height() * 4);

@@ -12,6 +12,7 @@
 
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/menu.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/images.h"
 #include "platform/qt/qtui.h"
 #include "platform/qt/strings.h"
@@ -112,7 +113,7 @@ FormWindow::FormWindow(QtUi& ui, Form& form, Scale scale)
         menuBar_->setNativeMenuBar(false);
         layout->setMenuBar(menuBar_);
     }
-    client_ = new QWidget(this);
+    client_ = new Surface(this);
     client_->setObjectName("client");
     client_->setFixedSize(scale_.px(form.width()), scale_.px(form.height()));
     layout->addWidget(client_);
@@ -141,6 +142,14 @@ void FormWindow::build() {
     // A label may name a control declared after it, whose widget exists only now.
     for (auto& v : views_)
         if (v->kind() == ControlKind::Label) v->changed(Prop::Appearance);
+    // Tab goes the way the form says a person reads it; left to Qt, it would go
+    // in the order the widgets were made.
+    QWidget* previous = nullptr;
+    for (const Control* c : form_->tabOrder())
+        if (ControlView* v = viewOf(c)) {
+            if (previous) QWidget::setTabOrder(previous, v->widget());
+            previous = v->widget();
+        }
     for (Menu* m : form_->menus()) menus_.push_back(std::make_unique<MenuView>(*this, *m, menuBar_));
     if (form_->mousePointer() == MousePointer::Hourglass) formChanged(*form_, FormProp::Pointer);
 }

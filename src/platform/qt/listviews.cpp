@@ -201,6 +201,7 @@ private:
         c_->setEditable(on);
         if (!on) return;
         c_->setCompleter(nullptr);  // the model gets exactly what was typed
+        applyAccessibleName();      // the new text field carries the name too
         QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, c_, [this](const QString& t) {
             forward([&] { combo().userEdit(fromQ(t)); });
             if (control_) apply(Prop::Text);
@@ -233,7 +234,7 @@ protected:
         for (int i = 0; same && i < c_->count(); ++i) same = c_->itemText(i) == toQ(dl.list(i));
         if (!same) {
             c_->clear();
-            const QIcon icon(driveSymbol(c_->iconSize().width()));
+            const QIcon icon(driveSymbol(c_->iconSize().width(), c_->devicePixelRatioF()));
             for (int i = 0; i < dl.listCount(); ++i) c_->addItem(icon, toQ(dl.list(i)));
         }
         if (c_->currentIndex() != dl.listIndex()) c_->setCurrentIndex(dl.listIndex());
@@ -255,8 +256,8 @@ protected:
     QWidget* makeWidget(QWidget* parent) override {
         const Scale& s = window_.scale();
         const int icon = s.px(16 * 15);
-        open_ = folderSymbol(true, icon);
-        closed_ = folderSymbol(false, icon);
+        open_ = folderSymbol(true, icon, parent->devicePixelRatioF());
+        closed_ = folderSymbol(false, icon, parent->devicePixelRatioF());
         model_ = new RowsModel;
         model_->read = [this](int row, int role) -> QVariant {
             if (!control_) return {};

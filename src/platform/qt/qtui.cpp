@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -24,6 +22,7 @@
 #include <cstdio>
 
 #include "platform/controls/form.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/formwindow.h"
@@ -114,21 +113,8 @@ private:
 using qt::FormWindow;
 using qt::fromQ;
 
-namespace {
-
-// A form's window is a dialog (a tool window) or an application window to a
-// screen reader, not an anonymous panel as a plain top-level widget would be.
-QAccessibleInterface* formWindowAccessible(const QString&, QObject* object) {
-    auto* w = dynamic_cast<FormWindow*>(object);
-    if (!w) return nullptr;
-    return new QAccessibleWidget(w, w->windowFlags().testFlag(Qt::Tool) ? QAccessible::Dialog : QAccessible::Window);
-}
-
-}  // namespace
-
 void QtUi::setupApplication() {
-    static const bool factory = (QAccessible::installFactory(formWindowAccessible), true);
-    (void)factory;
+    qt::installAccessibility();
     if (QStyle* s = QStyleFactory::create("Fusion")) QApplication::setStyle(s);
     QApplication::setFont(qt::applicationFont());
     QApplication::setWindowIcon(qt::programIcon());
