@@ -1,11 +1,12 @@
 // The progress window as the Qt window services show it: modal over the main
 // window with its texts, bar and Cancel; Cancel, Escape and the close control
 // taken without closing it; a box putting it aside and bringing it back; the
-// hourglass left on the busy window. (A walk of the main window that yields
-// to it is in mainwin_window_test.cpp.)
+// hourglass left on the busy window; the widest texts unclipped. (A walk of
+// the main window that yields to it is in mainwin_window_test.cpp.)
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +22,8 @@
 
 #include "platform/controls/form.h"
 #include "platform/qt/qtui.h"
+#include "qt/clipping.h"
+#include "qt/progresstexts.h"
 #include "qt/qtapp.h"
 
 namespace k32::test {
@@ -137,6 +140,14 @@ TEST_F(ProgressWindowTest, ALongNameLosesItsMiddleOnTheScreenButNotForAScreenRea
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
     EXPECT_LE(file->fontMetrics().horizontalAdvance(shown), file->width());
     EXPECT_EQ(file->accessibleName().toStdString(), p.file);
+}
+
+TEST_F(ProgressWindowTest, TheWidestTextsFitAndAPictureIsSaved) {
+    ui->showProgress(widestProgress());
+    ASSERT_NE(progress(), nullptr);
+    expectNothingClipped(progress());
+    QDir().mkpath("qt-out");
+    EXPECT_TRUE(progress()->grab().save("qt-out/progress-widest.png"));
 }
 
 TEST_F(ProgressWindowTest, CancelEscapeAndTheCloseControlAreTakenAndTheWindowStaysUntilClosed) {

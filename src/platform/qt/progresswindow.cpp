@@ -1,5 +1,8 @@
 #include "platform/qt/progresswindow.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -15,6 +18,7 @@ namespace {
 // Wide enough for a usual path; a longer one loses its middle, never its
 // drive or its name.
 constexpr int kFileColumns = 56;
+const QString kWidestBytes = QStringLiteral("18,446,744,073,709,551,615 of 18,446,744,073,709,551,615 bytes");
 
 QLabel* line(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -38,8 +42,11 @@ ProgressWindow::ProgressWindow(QWidget* parent)
     files_ = line(this, "files");
     bytes_ = line(this, "bytes");
     // Of one fixed width, so that new texts at every yield never make the
-    // window lay itself out again, nor change its size.
-    for (QLabel* l : {file_, files_, bytes_}) l->setFixedWidth(l->fontMetrics().averageCharWidth() * kFileColumns);
+    // window lay itself out again, nor change its size; the longest byte
+    // counts there can be fit whole at any scale.
+    const QFontMetrics fm = file_->fontMetrics();
+    const int width = std::max(fm.averageCharWidth() * kFileColumns, fm.horizontalAdvance(kWidestBytes) + 1);
+    for (QLabel* l : {file_, files_, bytes_}) l->setFixedWidth(width);
     bar_ = new QProgressBar(this);
     bar_->setObjectName("bar");
     bar_->setRange(0, 1000);
