@@ -175,6 +175,10 @@ public:
     // How many times a directory has been read into an index so far: tests
     // show with it that look-ups and commands keep to the index they have.
     uint64_t indexReads() const;
+    // How many times a listing has read a file's hidden and system attribute
+    // so far: tests show with it that a listing takes what it remembers of an
+    // unchanged file and reads a changed one again.
+    uint64_t attributeReads() const;
 
 private:
     struct Cache;

@@ -5,10 +5,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "platform/dospath.h"
+#include "platform/fs_dirents.h"
 
 namespace k32::fsdetail {
 
@@ -30,56 +32,67 @@ uint32_t foldedHash(std::string_view name) {
 
 }  // namespace
 
-bool DirIndexCache::current(const Index& ix, const struct stat& st) {
-    return ix.trusted && ix.dev == st.st_dev && ix.ino == st.st_ino && sameTime(ix.mtime, st.st_mtim) &&
+bool DirIndexCache::sameDir(const Index& ix, const struct stat& st) {
+    return ix.dev == st.st_dev && ix.ino == st.st_ino && sameTime(ix.mtime, st.st_mtim) &&
            sameTime(ix.ctime, st.st_ctim);
 }
 
+bool DirIndexCache::current(const Index& ix, const struct stat& st) { return ix.trusted && sameDir(ix, st); }
+
+void DirIndexCache::Index::add(std::string_view n, unsigned char type) {
+    names.push_back(Name{uint32_t(pool.size()), uint16_t(n.size()), type, false});
+    pool.append(n);
+    pool += '\0';
+    if (!memos.empty()) memos.emplace_back();
+    ++live;
+}
+
 Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::string& hostDir,
-                                                                   const struct stat& st) {
+                                                                   const struct stat& given, int fd,
+                                                                   const Index* previous) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
 
     ++reads_;
-    Result<posix::Fd> fd = posix::openDir(hostDir);
-    if (!fd) return fd.error();
-    DIR* dir = fdopendir(fd.value().get());
-    if (!dir) return Error::fromErrno(errno);
-    fd.value().release();  // the stream owns it now
     auto index = std::make_unique<Index>();
+    struct stat st = given;
+    if (fd >= 0) {
+        // Kept for naming entries relative to it and for the directory's
+        // times after our own changes; reading names does not need it again.
+        index->fd = posix::Fd(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    } else {
+        Result<posix::Fd> opened = posix::openDir(hostDir);
+        if (!opened) return opened.error();
+        fd = opened.value().get();
+        // The index describes the directory that was read, whatever has
+        // taken its path since the caller's stat.
+        if (fstat(fd, &st) != 0) return Error::fromErrno(errno);
+        index->fd = std::move(opened).value();
+    }
     index->dev = st.st_dev;
     index->ino = st.st_ino;
     index->mtime = st.st_mtim;
     index->ctime = st.st_ctim;
     const int64_t changed = std::max(toNs(st.st_mtim), toNs(st.st_ctim));
-    index->trusted = toNs(now) - changed >= stampSlackNs_;
+    // A directory whose times are still those our own last change left may
+    // miss only what the index following that change would miss too.
+    index->trusted = toNs(now) - changed >= stampSlackNs_ ||
+                     (previous && previous->ownTimes && sameDir(*previous, st));
 
-    errno = 0;
-    while (const dirent* e = readdir(dir)) {
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    index->pool.reserve(previous ? previous->pool.size() : 4096);
+    if (previous) index->names.reserve(previous->names.size());
+    Status read = forEachEntry(fd, [&](const char* n, size_t len, unsigned char type) {
         // A backslash cannot appear in a drive-letter name.
-        if (std::strchr(n, '\\')) continue;
-        index->names.emplace_back(n);
-        index->types.push_back(e->d_type);
-    }
-    const int err = errno;
-    closedir(dir);
-    if (err) return Error::fromErrno(err);
-    index->live = index->names.size();
+        if (std::memchr(n, '\\', len)) return;
+        index->add(std::string_view(n, len), type);
+    });
+    if (!read) return read.error();
     index->rehash();
-    // Kept only when it is the directory that was read, not one that has
-    // taken its path meanwhile.
-    if (Result<posix::Fd> kept = posix::open(hostDir, O_PATH | O_DIRECTORY)) {
-        struct stat fdSt {};
-        if (fstat(kept.value().get(), &fdSt) == 0 && fdSt.st_dev == st.st_dev && fdSt.st_ino == st.st_ino)
-            index->fd = std::move(kept).value();
-    }
     return index;
 }
 
 void DirIndexCache::Index::insert(uint32_t item) {
-    const uint32_t h = foldedHash(names[item]);
+    const uint32_t h = foldedHash(name(item));
     const size_t mask = slots.size() - 1;
     size_t pos = h & mask;
     while (slots[pos].item) pos = (pos + 1) & mask;
@@ -87,44 +100,57 @@ void DirIndexCache::Index::insert(uint32_t item) {
 }
 
 void DirIndexCache::Index::rehash() {
-    // Removed names leave holes; compacting them here keeps `names` from growing.
-    std::vector<std::string> kept;
-    std::vector<unsigned char> keptTypes;
-    kept.reserve(live);
-    keptTypes.reserve(live);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i].empty()) continue;
-        kept.push_back(std::move(names[i]));
-        keptTypes.push_back(types[i]);
+    // Removed names leave holes; compacting them here keeps the index from growing.
+    if (live != names.size()) {
+        std::string keptPool;
+        std::vector<Name> kept;
+        std::vector<AttrMemo> keptMemos;
+        keptPool.reserve(pool.size());
+        kept.reserve(live);
+        if (!memos.empty()) keptMemos.reserve(live);
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i].removed) continue;
+            Name n = names[i];
+            n.offset = uint32_t(keptPool.size());
+            keptPool.append(pool, names[i].offset, size_t(n.length) + 1);
+            kept.push_back(n);
+            if (!memos.empty()) keptMemos.push_back(memos[i]);
+        }
+        pool = std::move(keptPool);
+        names = std::move(kept);
+        memos = std::move(keptMemos);
+        live = names.size();
     }
-    names = std::move(kept);
-    types = std::move(keptTypes);
-    live = names.size();
     size_t count = 16;
     while (count < names.size() * 2) count *= 2;
     slots.assign(count, Slot{});
     for (uint32_t i = 0; i < names.size(); ++i) insert(i);
 }
 
-bool DirIndexCache::Index::collect(std::string_view name, std::vector<std::string>& found,
+bool DirIndexCache::Index::collect(std::string_view wanted, std::vector<std::string>& found,
                                    std::vector<unsigned char>* foundTypes) const {
     bool exact = false;
-    const uint32_t h = foldedHash(name);
+    const uint32_t h = foldedHash(wanted);
     const size_t mask = slots.size() - 1;
     for (size_t pos = h & mask; slots[pos].item; pos = (pos + 1) & mask) {
-        const std::string& candidate = names[slots[pos].item - 1];
-        if (slots[pos].hash != h || candidate.empty() || !dospath::iequals(candidate, name)) continue;
-        exact = exact || candidate == name;
-        found.push_back(candidate);
-        if (foundTypes) foundTypes->push_back(types[slots[pos].item - 1]);
+        if (slots[pos].hash != h) continue;
+        const uint32_t i = slots[pos].item - 1;
+        if (names[i].removed) continue;
+        const std::string_view candidate = name(i);
+        if (!dospath::iequals(candidate, wanted)) continue;
+        exact = exact || candidate == wanted;
+        found.emplace_back(candidate);
+        if (foundTypes) foundTypes->push_back(names[i].type);
     }
     return exact;
 }
 
-DirIndexCache::Slot* DirIndexCache::Index::findExact(std::string_view name) {
+DirIndexCache::Slot* DirIndexCache::Index::findExact(std::string_view wanted) {
     const size_t mask = slots.size() - 1;
-    for (size_t pos = foldedHash(name) & mask; slots[pos].item; pos = (pos + 1) & mask)
-        if (names[slots[pos].item - 1] == name) return &slots[pos];
+    for (size_t pos = foldedHash(wanted) & mask; slots[pos].item; pos = (pos + 1) & mask) {
+        const uint32_t i = slots[pos].item - 1;
+        if (!names[i].removed && name(i) == wanted) return &slots[pos];
+    }
     return nullptr;
 }
 
@@ -137,6 +163,21 @@ void DirIndexCache::evictIfFull() {
     }
 }
 
+Result<DirIndexCache::Index*> DirIndexCache::currentIndex(const std::string& hostDir, const struct stat& st, int fd) {
+    auto it = dirs_.find(hostDir);
+    if (it != dirs_.end() && current(*it->second, st)) {
+        it->second->lastUse = ++tick_;
+        return it->second.get();
+    }
+    Result<std::unique_ptr<Index>> built = build(hostDir, st, fd, it != dirs_.end() ? it->second.get() : nullptr);
+    if (it != dirs_.end()) dirs_.erase(it);
+    if (!built) return built.error();
+    evictIfFull();
+    Index* ix = dirs_.emplace(hostDir, std::move(built).value()).first->second.get();
+    ix->lastUse = ++tick_;
+    return ix;
+}
+
 Result<std::vector<std::string>> DirIndexCache::lookup(const std::string& hostDir, std::string_view name,
                                                        const struct stat* dirStat, std::vector<unsigned char>* types) {
     struct stat st {};
@@ -147,22 +188,11 @@ Result<std::vector<std::string>> DirIndexCache::lookup(const std::string& hostDi
         dirs_.erase(hostDir);
         return Error::fromErrno(err);
     }
-    auto it = dirs_.find(hostDir);
-    if (it != dirs_.end() && !current(*it->second, st)) {
-        dirs_.erase(it);
-        it = dirs_.end();
-    }
-    if (it == dirs_.end()) {
-        Result<std::unique_ptr<Index>> built = build(hostDir, st);
-        if (!built) return built.error();
-        evictIfFull();
-        it = dirs_.emplace(hostDir, std::move(built).value()).first;
-    }
-    Index& ix = *it->second;
-    ix.lastUse = ++tick_;
+    Result<Index*> ix = currentIndex(hostDir, st, -1);
+    if (!ix) return ix.error();
     std::vector<std::string> found;
     if (types) types->clear();
-    ix.collect(name, found, types);
+    ix.value()->collect(name, found, types);
     return found;
 }
 
@@ -177,9 +207,23 @@ bool DirIndexCache::peek(const std::string& hostDir, const struct stat& dirStat,
     return true;
 }
 
+Result<DirIndexCache::Entries> DirIndexCache::entries(const std::string& hostDir, int fd, const struct stat& fdStat,
+                                                      bool withMemos) {
+    Result<Index*> ix = currentIndex(hostDir, fdStat, fd);
+    if (!ix) return ix.error();
+    Index& index = *ix.value();
+    if (withMemos && index.memos.empty()) index.memos.resize(index.names.size());
+    return Entries(index);
+}
+
 int DirIndexCache::dirFd(const std::string& hostDir, const struct stat& dirStat) const {
     const auto it = dirs_.find(hostDir);
     return it != dirs_.end() && current(*it->second, dirStat) ? it->second->fd.get() : -1;
+}
+
+bool DirIndexCache::statThroughIndex(const std::string& hostDir, struct stat& st) const {
+    const auto it = dirs_.find(hostDir);
+    return it != dirs_.end() && it->second->fd.ok() && fstat(it->second->fd.get(), &st) == 0;
 }
 
 void DirIndexCache::prepare(const std::string& hostDir, const struct stat* dirStat) {
@@ -192,7 +236,9 @@ void DirIndexCache::prepare(const std::string& hostDir, const struct stat* dirSt
         dirs_.erase(it);
         return;
     }
-    if (!current(*it->second, st)) dirs_.erase(it);
+    // An index not yet trusted stays too: following our change, it lets the
+    // next reading of the directory be trusted (see build).
+    if (!sameDir(*it->second, st)) dirs_.erase(it);
 }
 
 void DirIndexCache::applied(const std::string& hostDir, std::string_view removed, std::string_view added,
@@ -212,17 +258,17 @@ void DirIndexCache::applied(const std::string& hostDir, std::string_view removed
         if (Slot* slot = ix.findExact(removed)) {
             // The slot stays as a tombstone that matches nothing, so that
             // probe runs through it still reach the names behind it.
-            ix.names[slot->item - 1].clear();
+            ix.names[slot->item - 1].removed = true;
             --ix.live;
         }
     }
     if (!added.empty() && added.find('\\') == std::string_view::npos) {
         if (Slot* slot = ix.findExact(added)) {
-            ix.types[slot->item - 1] = addedType;
+            // Another file under the old name: what was remembered of it is gone.
+            ix.names[slot->item - 1].type = addedType;
+            if (!ix.memos.empty()) ix.memos[slot->item - 1] = AttrMemo{};
         } else {
-            ix.names.emplace_back(added);
-            ix.types.push_back(addedType);
-            ++ix.live;
+            ix.add(added, addedType);
             if (ix.names.size() * 2 > ix.slots.size())
                 ix.rehash();
             else
@@ -231,6 +277,7 @@ void DirIndexCache::applied(const std::string& hostDir, std::string_view removed
     }
     ix.mtime = st.st_mtim;
     ix.ctime = st.st_ctim;
+    ix.ownTimes = true;
 }
 
 }  // namespace k32::fsdetail

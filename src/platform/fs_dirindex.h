@@ -1,6 +1,8 @@
 #pragma once
 // Folded-name index of host directories, so that many case-insensitive look-ups
-// in one large directory read it once. Private to the file services.
+// in one large directory read it once, and a listing of a directory the index
+// knows reads no names and, while its files are unchanged, no attributes.
+// Private to the file services.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,17 +14,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/fs_attr.h"
 #include "platform/posix.h"
 #include "platform/result.h"
 
 namespace k32::fsdetail {
 
 class DirIndexCache {
+    struct Index;
+
 public:
     // Time stamps come from a coarse clock: a change within `stampSlackNs`
     // after the one an index saw may leave the directory's times as they were,
     // so an index built that soon after a change is used once and not kept.
     explicit DirIndexCache(int64_t stampSlackNs, size_t maxDirs = 64) : stampSlackNs_(stampSlackNs), maxDirs_(maxDirs) {}
+
+    int64_t stampSlackNs() const { return stampSlackNs_; }
 
     // How many times a directory has been read to build an index: the measure
     // of whether a run of look-ups or commands keeps to the index it has.
@@ -44,35 +51,49 @@ public:
     bool peek(const std::string& hostDir, const struct stat& dirStat, std::string_view name,
               std::vector<std::string>& found, bool& exact, std::vector<unsigned char>* types = nullptr);
 
-    // Calls f(name, type) for every name of a cached index that is current
-    // against `dirStat`, so that a listing need not read the directory again;
-    // `name` is NUL-terminated. False, without a call, when there is no such
-    // index. `f` must not change the cache.
-    template <class F>
-    bool forEachName(const std::string& hostDir, const struct stat& dirStat, F&& f) {
-        const auto it = dirs_.find(hostDir);
-        if (it == dirs_.end() || !current(*it->second, dirStat)) return false;
-        const Index& ix = *it->second;
-        for (size_t i = 0; i < ix.names.size(); ++i)
-            if (!ix.names[i].empty()) f(ix.names[i], ix.types[i]);
-        return true;
-    }
+    // The entries of one index, for a listing; valid until the cache changes.
+    class Entries {
+    public:
+        size_t size() const;
+        // Calls f(name, length, type, memo) for every name; `name` is
+        // NUL-terminated, `memo` the entry's attribute memo, or nullptr when
+        // the entries were not asked for with memos.
+        template <class F>
+        void forEach(F&& f) const;
+
+    private:
+        friend class DirIndexCache;
+        explicit Entries(Index& ix) : ix_(&ix) {}
+        Index* ix_;
+    };
+
+    // The entries of the open directory `fd` at `hostDir` (`fdStat` its fstat),
+    // from its cached index when that is current, else read from `fd`, which
+    // must not have been read from yet. `withMemos` keeps an attribute memo
+    // per entry for as long as the index lives.
+    Result<Entries> entries(const std::string& hostDir, int fd, const struct stat& fdStat, bool withMemos);
 
     // A descriptor of hostDir when its index is cached and current against
     // `dirStat`, so that a command can name entries relative to it instead of
     // walking the whole path again; -1 otherwise. Valid until the cache changes.
     int dirFd(const std::string& hostDir, const struct stat& dirStat) const;
 
+    // A stat of the directory whose index is cached under `hostDir`, made
+    // through the index's own descriptor rather than the path: what a command
+    // that has walked to the directory once checks the index against before
+    // each use. False when there is no index or no descriptor.
+    bool statThroughIndex(const std::string& hostDir, struct stat& st) const;
+
     // Our own changes. Reading a large directory again after each of a run of
     // commands in it would make the run quadratic, so the index follows what
     // we do instead: `prepare` before the change keeps the index only when it
-    // is still current (against `dirStat` when the caller has one), `applied`
-    // after it records the names that went and came and the directory's new
-    // times. An outside change in the same clock tick as ours could go unseen;
-    // kernels with fine-grained time stamps for observed files (Linux 6.13 and
-    // later) leave no such tick. `addedType` is the entry type the added name
-    // now has (DT_UNKNOWN when not known); a name that was there already
-    // takes it too, as after a replace.
+    // still shows the directory as it is (against `dirStat` when the caller
+    // has one), `applied` after it records the names that went and came and
+    // the directory's new times. An outside change in the same clock tick as
+    // ours could go unseen; kernels with fine-grained time stamps for observed
+    // files (Linux 6.13 and later) leave no such tick. `addedType` is the
+    // entry type the added name now has (DT_UNKNOWN when not known); a name
+    // that was there already takes it too, as after a replace.
     void prepare(const std::string& hostDir, const struct stat* dirStat = nullptr);
     void applied(const std::string& hostDir, std::string_view removed, std::string_view added,
                  unsigned char addedType = DT_UNKNOWN);
@@ -85,6 +106,12 @@ private:
         uint32_t hash = 0;
         uint32_t item = 0;  // position in `names` + 1; 0 marks an empty slot
     };
+    struct Name {
+        uint32_t offset = 0;  // in `pool`
+        uint16_t length = 0;
+        unsigned char type = DT_UNKNOWN;  // DT_ value
+        bool removed = false;
+    };
     struct Index {
         Index() = default;
         Index(const Index&) = delete;
@@ -96,14 +123,21 @@ private:
         ino_t ino = 0;
         timespec mtime{}, ctime{};
         bool trusted = false;
+        // mtime and ctime are the times our own last change left.
+        bool ownTimes = false;
         uint64_t lastUse = 0;
-        std::vector<std::string> names;  // a removed name is left empty
-        std::vector<unsigned char> types;  // DT_ value of each of `names`
+        // Every name, NUL-terminated, in one buffer: a directory of 100,000
+        // names is then a few allocations instead of one per long name.
+        std::string pool;
+        std::vector<Name> names;  // a removed name stays as a tombstone
+        std::vector<AttrMemo> memos;  // one per name once a listing asked for them
         size_t live = 0;
         // Open addressing on the folded name's hash; case twins simply take
         // several slots, so one probe run finds them all.
         std::vector<Slot> slots;
 
+        std::string_view name(uint32_t i) const { return {pool.data() + names[i].offset, names[i].length}; }
+        void add(std::string_view name, unsigned char type);
         void rehash();
         void insert(uint32_t item);
         // Appends the names folding to `name` (and their types, when asked);
@@ -114,7 +148,15 @@ private:
     };
 
     static bool current(const Index& ix, const struct stat& st);
-    Result<std::unique_ptr<Index>> build(const std::string& hostDir, const struct stat& st);
+    static bool sameDir(const Index& ix, const struct stat& st);
+    // Reads the directory at `hostDir`: from `fd` when given (a fresh
+    // descriptor whose fstat is `st`), else through the path. `previous` is
+    // the index it replaces, if any.
+    Result<std::unique_ptr<Index>> build(const std::string& hostDir, const struct stat& st, int fd,
+                                         const Index* previous);
+    // The index of hostDir, current against `st`, read anew when the cached
+    // one is not (from `fd` when given, as for build).
+    Result<Index*> currentIndex(const std::string& hostDir, const struct stat& st, int fd);
     void evictIfFull();
 
     int64_t stampSlackNs_;
@@ -123,5 +165,17 @@ private:
     uint64_t tick_ = 0;
     std::unordered_map<std::string, std::unique_ptr<Index>> dirs_;
 };
+
+inline size_t DirIndexCache::Entries::size() const { return ix_->live; }
+
+template <class F>
+void DirIndexCache::Entries::forEach(F&& f) const {
+    Index& ix = *ix_;
+    AttrMemo* memos = ix.memos.empty() ? nullptr : ix.memos.data();
+    for (size_t i = 0; i < ix.names.size(); ++i) {
+        const Name& n = ix.names[i];
+        if (!n.removed) f(ix.pool.data() + n.offset, size_t(n.length), n.type, memos ? memos + i : nullptr);
+    }
+}
 
 }  // namespace k32::fsdetail
