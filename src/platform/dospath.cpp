@@ -5,8 +5,6 @@
 
 namespace k32::dospath {
 
-char upperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 static char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 std::string upper(std::string_view s) {

@@ -9,8 +9,9 @@
 namespace k32::dospath {
 
 // ASCII-only case folding: the same folding upper-cases names everywhere, so a
-// name that is not ASCII keeps its bytes and compares exactly.
-char upperChar(char c);
+// name that is not ASCII keeps its bytes and compares exactly. Inline: the
+// indexes and sorts of large directories fold every byte of every name.
+inline char upperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
 bool iequals(std::string_view a, std::string_view b);

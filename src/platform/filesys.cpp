@@ -203,12 +203,14 @@ Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, co
     Result<fsdetail::DirIndexCache::Entries> entries = cache_->index.entries(host, fd.get(), dirSt, true);
     if (!entries) return entries.error();
     std::vector<FileEntry> out;
+    // A pattern that names every file is the common case; a narrower one
+    // would hold on to room it never fills.
+    if (pattern.matchesAll()) out.reserve(entries.value().size());
     entries.value().forEach([&](const char* name, size_t len, unsigned char type, AttrMemo* memo) {
         uint64_t size = 0;
         if (rule.shows(name, len, type, &size, memo)) out.push_back(FileEntry{std::string(name, len), size});
     });
     cache_->attributeReads += rule.attributeReads();
-    fsdetail::sortByName(out, [](const FileEntry& e) -> std::string_view { return e.name; });
     return out;
 }
 
@@ -228,7 +230,6 @@ Result<std::vector<std::string>> FileSystem::listDirs(std::string_view dosDir) c
     entries.value().forEach([&](const char* name, size_t len, unsigned char type, AttrMemo*) {
         if (fsdetail::isListedDir(fd.get(), name, len, type)) out.emplace_back(name, len);
     });
-    fsdetail::sortByName(out, [](const std::string& n) -> std::string_view { return n; });
     return out;
 }
 

@@ -44,7 +44,14 @@ void DirIndexCache::Index::add(std::string_view n, unsigned char type) {
     pool.append(n);
     pool += '\0';
     if (!memos.empty()) memos.emplace_back();
+    order.clear();
     ++live;
+}
+
+const std::vector<uint32_t>& DirIndexCache::Index::sorted() {
+    if (order.size() != names.size())
+        order = orderByName(names.size(), [this](uint32_t i) { return name(i); });
+    return order;
 }
 
 Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::string& hostDir,
@@ -119,6 +126,7 @@ void DirIndexCache::Index::rehash() {
         pool = std::move(keptPool);
         names = std::move(kept);
         memos = std::move(keptMemos);
+        order.clear();
         live = names.size();
     }
     size_t count = 16;

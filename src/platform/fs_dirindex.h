@@ -55,7 +55,8 @@ public:
     class Entries {
     public:
         size_t size() const;
-        // Calls f(name, length, type, memo) for every name; `name` is
+        // Calls f(name, length, type, memo) for every name, in the order of
+        // dospath::iless, so that a listing need not sort; `name` is
         // NUL-terminated, `memo` the entry's attribute memo, or nullptr when
         // the entries were not asked for with memos.
         template <class F>
@@ -131,12 +132,16 @@ private:
         std::string pool;
         std::vector<Name> names;  // a removed name stays as a tombstone
         std::vector<AttrMemo> memos;  // one per name once a listing asked for them
+        // Positions in `names` in listing order, tombstones among them; empty
+        // until a listing wants it and again after a name came.
+        std::vector<uint32_t> order;
         size_t live = 0;
         // Open addressing on the folded name's hash; case twins simply take
         // several slots, so one probe run finds them all.
         std::vector<Slot> slots;
 
         std::string_view name(uint32_t i) const { return {pool.data() + names[i].offset, names[i].length}; }
+        const std::vector<uint32_t>& sorted();
         void add(std::string_view name, unsigned char type);
         void rehash();
         void insert(uint32_t item);
@@ -172,7 +177,7 @@ template <class F>
 void DirIndexCache::Entries::forEach(F&& f) const {
     Index& ix = *ix_;
     AttrMemo* memos = ix.memos.empty() ? nullptr : ix.memos.data();
-    for (size_t i = 0; i < ix.names.size(); ++i) {
+    for (const uint32_t i : ix.sorted()) {
         const Name& n = ix.names[i];
         if (!n.removed) f(ix.pool.data() + n.offset, size_t(n.length), n.type, memos ? memos + i : nullptr);
     }
