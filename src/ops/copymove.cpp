@@ -60,6 +60,8 @@ void FileCommands::transfer(int Index, Transfer kind) {
         }
         if (!done) reportFailure(title, (copy ? "Cannot copy " : "Cannot move ") + shown, done.error());
     };
+    // Every file of the command lies in one directory and goes to one other.
+    const FileSystem::Batch batch(win_.services().fs);
     fileCommandFrame(Index, pass, [&] { win_.Refresh(1 - Index); });
 }
 

@@ -55,7 +55,30 @@ std::string join(std::string_view dir, std::string_view name) {
     return out;
 }
 
+namespace {
+
+// A path with a drive whose every component is a plain name, each after one
+// backslash: what most callers pass, and what normalize gives back unchanged.
+bool isNormal(std::string_view path) {
+    if (path.size() < 3 || !hasDrive(path) || path[2] != '\\') return false;
+    if (path.size() == 3) return true;
+    size_t start = 3;
+    for (size_t i = 3; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '\\') {
+            if (path[i] == '/') return false;
+            continue;
+        }
+        const std::string_view part = path.substr(start, i - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string normalize(std::string_view path) {
+    if (isNormal(path)) return std::string(path);
     std::string prefix;
     std::string_view rest = path;
     if (hasDrive(path)) {

@@ -120,6 +120,10 @@ FileSystem::FileSystem(DriveTable drives, std::chrono::nanoseconds indexSlack)
 
 FileSystem::~FileSystem() = default;
 
+FileSystem::Batch::Batch(const FileSystem& fs) : fs_(fs) { fs_.cache_->resolver.beginBatch(); }
+
+FileSystem::Batch::~Batch() { fs_.cache_->resolver.endBatch(); }
+
 void FileSystem::dropCaches() const { cache_->index.clear(); }
 
 uint64_t FileSystem::indexReads() const { return cache_->index.reads(); }
@@ -428,8 +432,10 @@ Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool 
     }
     // A case change renames the entry onto itself; on a case-insensitive file
     // system the no-replace form would see the target as taken.
-    return DirEdit(cache_->index, s, &d)
-        .rename(s, d, d.name, d.exists ? Replace::Allowed : Replace::Never, fsdetail::entryType(st.st_mode));
+    Status renamed = DirEdit(cache_->index, s, &d)
+                         .rename(s, d, d.name, d.exists ? Replace::Allowed : Replace::Never, fsdetail::entryType(st.st_mode));
+    if (isDir) cache_->resolver.forgetBatch();
+    return renamed;
 }
 
 Status FileSystem::renameFile(std::string_view from, std::string_view to) { return renameEntry(from, to, false); }

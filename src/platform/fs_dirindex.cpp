@@ -40,9 +40,12 @@ bool DirIndexCache::sameDir(const Index& ix, const struct stat& st) {
 bool DirIndexCache::current(const Index& ix, const struct stat& st) { return ix.trusted && sameDir(ix, st); }
 
 void DirIndexCache::Index::add(std::string_view n, unsigned char type) {
-    names.push_back(Name{uint32_t(pool.size()), uint16_t(n.size()), type, false});
-    pool.append(n);
-    pool += '\0';
+    const uint32_t at = uint32_t(pool.size());
+    names.push_back(at);
+    pool.resize(pool.size() + sizeof(Record) + n.size() + 1);
+    setRecord(at, Record{uint32_t(names.size() - 1), uint16_t(n.size()), type, false});
+    std::memcpy(pool.data() + at + sizeof(Record), n.data(), n.size());
+    pool[at + sizeof(Record) + n.size()] = '\0';
     if (!memos.empty()) memos.emplace_back();
     order.clear();
     ++live;
@@ -86,7 +89,7 @@ Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::st
     index->trusted = toNs(now) - changed >= stampSlackNs_ ||
                      (previous && previous->ownTimes && sameDir(*previous, st));
 
-    index->pool.reserve(previous ? previous->pool.size() : 4096);
+    index->pool.reserve(previous ? previous->pool.size() : 16384);
     if (previous) index->names.reserve(previous->names.size());
     Status read = forEachEntry(fd, [&](const char* n, size_t len, unsigned char type) {
         // A backslash cannot appear in a drive-letter name.
@@ -99,28 +102,32 @@ Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::st
 }
 
 void DirIndexCache::Index::insert(uint32_t item) {
-    const uint32_t h = foldedHash(name(item));
+    const uint32_t at = names[item];
+    const uint32_t h = foldedHash(nameAt(at, record(at)));
     const size_t mask = slots.size() - 1;
     size_t pos = h & mask;
-    while (slots[pos].item) pos = (pos + 1) & mask;
-    slots[pos] = Slot{h, item + 1};
+    while (slots[pos].at) pos = (pos + 1) & mask;
+    slots[pos] = Slot{h, at + 1};
 }
 
 void DirIndexCache::Index::rehash() {
     // Removed names leave holes; compacting them here keeps the index from growing.
     if (live != names.size()) {
-        std::string keptPool;
-        std::vector<Name> kept;
+        std::vector<char> keptPool;
+        std::vector<uint32_t> kept;
         std::vector<AttrMemo> keptMemos;
         keptPool.reserve(pool.size());
         kept.reserve(live);
         if (!memos.empty()) keptMemos.reserve(live);
         for (size_t i = 0; i < names.size(); ++i) {
-            if (names[i].removed) continue;
-            Name n = names[i];
-            n.offset = uint32_t(keptPool.size());
-            keptPool.append(pool, names[i].offset, size_t(n.length) + 1);
-            kept.push_back(n);
+            Record r = record(names[i]);
+            if (r.removed) continue;
+            const size_t size = sizeof(Record) + r.length + 1;
+            const uint32_t at = uint32_t(keptPool.size());
+            keptPool.insert(keptPool.end(), pool.begin() + names[i], pool.begin() + names[i] + ptrdiff_t(size));
+            r.item = uint32_t(kept.size());
+            std::memcpy(keptPool.data() + at, &r, sizeof r);
+            kept.push_back(at);
             if (!memos.empty()) keptMemos.push_back(memos[i]);
         }
         pool = std::move(keptPool);
@@ -135,31 +142,33 @@ void DirIndexCache::Index::rehash() {
     for (uint32_t i = 0; i < names.size(); ++i) insert(i);
 }
 
-bool DirIndexCache::Index::collect(std::string_view wanted, std::vector<std::string>& found,
+template <class Names>
+bool DirIndexCache::Index::collect(std::string_view wanted, Names& found,
                                    std::vector<unsigned char>* foundTypes) const {
     bool exact = false;
     const uint32_t h = foldedHash(wanted);
     const size_t mask = slots.size() - 1;
-    for (size_t pos = h & mask; slots[pos].item; pos = (pos + 1) & mask) {
+    for (size_t pos = h & mask; slots[pos].at; pos = (pos + 1) & mask) {
         if (slots[pos].hash != h) continue;
-        const uint32_t i = slots[pos].item - 1;
-        if (names[i].removed) continue;
-        const std::string_view candidate = name(i);
-        if (!dospath::iequals(candidate, wanted)) continue;
+        const uint32_t at = slots[pos].at - 1;
+        const Record r = record(at);
+        const std::string_view candidate = nameAt(at, r);
+        if (r.removed || !dospath::iequals(candidate, wanted)) continue;
         exact = exact || candidate == wanted;
         found.emplace_back(candidate);
-        if (foundTypes) foundTypes->push_back(names[i].type);
+        if (foundTypes) foundTypes->push_back(r.type);
     }
     return exact;
 }
 
-DirIndexCache::Slot* DirIndexCache::Index::findExact(std::string_view wanted) {
+int64_t DirIndexCache::Index::findExact(std::string_view wanted) const {
     const size_t mask = slots.size() - 1;
-    for (size_t pos = foldedHash(wanted) & mask; slots[pos].item; pos = (pos + 1) & mask) {
-        const uint32_t i = slots[pos].item - 1;
-        if (!names[i].removed && name(i) == wanted) return &slots[pos];
+    for (size_t pos = foldedHash(wanted) & mask; slots[pos].at; pos = (pos + 1) & mask) {
+        const uint32_t at = slots[pos].at - 1;
+        const Record r = record(at);
+        if (!r.removed && nameAt(at, r) == wanted) return at;
     }
-    return nullptr;
+    return -1;
 }
 
 void DirIndexCache::evictIfFull() {
@@ -205,7 +214,7 @@ Result<std::vector<std::string>> DirIndexCache::lookup(const std::string& hostDi
 }
 
 bool DirIndexCache::peek(const std::string& hostDir, const struct stat& dirStat, std::string_view name,
-                         std::vector<std::string>& found, bool& exact, std::vector<unsigned char>* types) {
+                         std::vector<std::string_view>& found, bool& exact, std::vector<unsigned char>* types) {
     const auto it = dirs_.find(hostDir);
     if (it == dirs_.end() || !current(*it->second, dirStat)) return false;
     it->second->lastUse = ++tick_;
@@ -213,6 +222,13 @@ bool DirIndexCache::peek(const std::string& hostDir, const struct stat& dirStat,
     if (types) types->clear();
     exact = it->second->collect(name, found, types);
     return true;
+}
+
+void DirIndexCache::prefetch(const std::string& hostDir, std::string_view name) const {
+    const auto it = dirs_.find(hostDir);
+    if (it == dirs_.end() || it->second->slots.empty()) return;
+    const std::vector<Slot>& slots = it->second->slots;
+    __builtin_prefetch(&slots[foldedHash(name) & (slots.size() - 1)]);
 }
 
 Result<DirIndexCache::Entries> DirIndexCache::entries(const std::string& hostDir, int fd, const struct stat& fdStat,
@@ -263,18 +279,22 @@ void DirIndexCache::applied(const std::string& hostDir, std::string_view removed
         return;
     }
     if (!removed.empty()) {
-        if (Slot* slot = ix.findExact(removed)) {
+        if (const int64_t at = ix.findExact(removed); at >= 0) {
             // The slot stays as a tombstone that matches nothing, so that
             // probe runs through it still reach the names behind it.
-            ix.names[slot->item - 1].removed = true;
+            Record r = ix.record(uint32_t(at));
+            r.removed = true;
+            ix.setRecord(uint32_t(at), r);
             --ix.live;
         }
     }
     if (!added.empty() && added.find('\\') == std::string_view::npos) {
-        if (Slot* slot = ix.findExact(added)) {
+        if (const int64_t at = ix.findExact(added); at >= 0) {
             // Another file under the old name: what was remembered of it is gone.
-            ix.names[slot->item - 1].type = addedType;
-            if (!ix.memos.empty()) ix.memos[slot->item - 1] = AttrMemo{};
+            Record r = ix.record(uint32_t(at));
+            r.type = addedType;
+            ix.setRecord(uint32_t(at), r);
+            if (!ix.memos.empty()) ix.memos[r.item] = AttrMemo{};
         } else {
             ix.add(added, addedType);
             if (ix.names.size() * 2 > ix.slots.size())

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,9 +48,14 @@ public:
 
     // The same from a cached index that is current against `dirStat`, without
     // reading anything; `exact` tells whether `name` itself is among them.
-    // False when there is no such index.
+    // False when there is no such index. The names found are valid until the
+    // cache changes.
     bool peek(const std::string& hostDir, const struct stat& dirStat, std::string_view name,
-              std::vector<std::string>& found, bool& exact, std::vector<unsigned char>* types = nullptr);
+              std::vector<std::string_view>& found, bool& exact, std::vector<unsigned char>* types = nullptr);
+
+    // Starts fetching the part of hostDir's index that a peek for `name`
+    // reads first, so that it arrives while the caller stats the directory.
+    void prefetch(const std::string& hostDir, std::string_view name) const;
 
     // The entries of one index, for a listing; valid until the cache changes.
     class Entries {
@@ -105,13 +111,15 @@ public:
 private:
     struct Slot {
         uint32_t hash = 0;
-        uint32_t item = 0;  // position in `names` + 1; 0 marks an empty slot
+        uint32_t at = 0;  // the name's record in `pool` + 1; 0 marks an empty slot
     };
-    struct Name {
-        uint32_t offset = 0;  // in `pool`
+    // What the pool holds before each name; the name follows, NUL-terminated.
+    // A look-up reads the slot and then this record, which holds all it needs.
+    struct Record {
+        uint32_t item = 0;  // position in `names`
         uint16_t length = 0;
         unsigned char type = DT_UNKNOWN;  // DT_ value
-        bool removed = false;
+        bool removed = false;  // a tombstone, kept so that probe runs go on through it
     };
     struct Index {
         Index() = default;
@@ -127,10 +135,10 @@ private:
         // mtime and ctime are the times our own last change left.
         bool ownTimes = false;
         uint64_t lastUse = 0;
-        // Every name, NUL-terminated, in one buffer: a directory of 100,000
+        // Every name with its record in one buffer: a directory of 100,000
         // names is then a few allocations instead of one per long name.
-        std::string pool;
-        std::vector<Name> names;  // a removed name stays as a tombstone
+        std::vector<char> pool;
+        std::vector<uint32_t> names;  // offset in `pool` of each name's record
         std::vector<AttrMemo> memos;  // one per name once a listing asked for them
         // Positions in `names` in listing order, tombstones among them; empty
         // until a listing wants it and again after a name came.
@@ -140,16 +148,20 @@ private:
         // several slots, so one probe run finds them all.
         std::vector<Slot> slots;
 
-        std::string_view name(uint32_t i) const { return {pool.data() + names[i].offset, names[i].length}; }
+        Record record(uint32_t at) const;
+        void setRecord(uint32_t at, const Record& r);
+        std::string_view nameAt(uint32_t at, const Record& r) const { return {pool.data() + at + sizeof(Record), r.length}; }
+        std::string_view name(uint32_t item) const { return nameAt(names[item], record(names[item])); }
         const std::vector<uint32_t>& sorted();
         void add(std::string_view name, unsigned char type);
         void rehash();
         void insert(uint32_t item);
         // Appends the names folding to `name` (and their types, when asked);
         // true when `name` itself is one.
-        bool collect(std::string_view name, std::vector<std::string>& found,
-                     std::vector<unsigned char>* foundTypes) const;
-        Slot* findExact(std::string_view name);
+        template <class Names>
+        bool collect(std::string_view name, Names& found, std::vector<unsigned char>* foundTypes) const;
+        // The record offset of the live entry `name`, or -1.
+        int64_t findExact(std::string_view name) const;
     };
 
     static bool current(const Index& ix, const struct stat& st);
@@ -173,13 +185,22 @@ private:
 
 inline size_t DirIndexCache::Entries::size() const { return ix_->live; }
 
+inline DirIndexCache::Record DirIndexCache::Index::record(uint32_t at) const {
+    Record r;
+    std::memcpy(&r, pool.data() + at, sizeof r);
+    return r;
+}
+
+inline void DirIndexCache::Index::setRecord(uint32_t at, const Record& r) { std::memcpy(pool.data() + at, &r, sizeof r); }
+
 template <class F>
 void DirIndexCache::Entries::forEach(F&& f) const {
     Index& ix = *ix_;
     AttrMemo* memos = ix.memos.empty() ? nullptr : ix.memos.data();
     for (const uint32_t i : ix.sorted()) {
-        const Name& n = ix.names[i];
-        if (!n.removed) f(ix.pool.data() + n.offset, size_t(n.length), n.type, memos ? memos + i : nullptr);
+        const uint32_t at = ix.names[i];
+        const Record r = ix.record(at);
+        if (!r.removed) f(ix.pool.data() + at + sizeof(Record), size_t(r.length), r.type, memos ? memos + i : nullptr);
     }
 }
 

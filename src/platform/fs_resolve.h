@@ -66,9 +66,30 @@ public:
     // component's name as on disk (a missing or ambiguous last one as typed).
     std::string dosPath(const Target& t) const;
 
+    // Between these, the walk to the directory holding a path's last
+    // component is made once per directory and then taken as found: one
+    // command over many files of a directory walks its path once. What the
+    // directory holds is still checked at every call, against its index
+    // through the index's descriptor. They nest.
+    void beginBatch() const { ++batchDepth_; }
+    void endBatch() const;
+    // A directory renamed during a batch leaves the walks made so far wrong.
+    void forgetBatch() const { batchDirs_.clear(); }
+
 private:
+    // The last component of `t` in the directory `host`; `hostSt`, when
+    // given, is a stat of it the walk has just made.
+    Status finish(Target& t, std::string host, const struct stat* hostSt, std::string_view part) const;
+
     const DriveTable& drives_;
     DirIndexCache& index_;
+    mutable int batchDepth_ = 0;
+    // Drive-letter directory as given -> its host path. A command's paths
+    // lie in one or two directories.
+    mutable std::vector<std::pair<std::string, std::string>> batchDirs_;
+    // Reused by every walk, so that a look-up allocates only what it returns.
+    mutable std::vector<std::string_view> found_;
+    mutable std::vector<unsigned char> types_;
 };
 
 }  // namespace k32::fsdetail
