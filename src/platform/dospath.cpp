@@ -55,10 +55,6 @@ std::string join(std::string_view dir, std::string_view name) {
     return out;
 }
 
-namespace {
-
-// A path with a drive whose every component is a plain name, each after one
-// backslash: what most callers pass, and what normalize gives back unchanged.
 bool isNormal(std::string_view path) {
     if (path.size() < 3 || !hasDrive(path) || path[2] != '\\') return false;
     if (path.size() == 3) return true;
@@ -75,9 +71,8 @@ bool isNormal(std::string_view path) {
     return true;
 }
 
-}  // namespace
-
 std::string normalize(std::string_view path) {
+    // What most callers pass.
     if (isNormal(path)) return std::string(path);
     std::string prefix;
     std::string_view rest = path;

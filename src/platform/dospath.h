@@ -35,6 +35,9 @@ std::string join(std::string_view dir, std::string_view name);
 // and drops a trailing backslash except at the root. ".." never climbs above the
 // drive's root. A path without a drive comes back unchanged but for those rules.
 std::string normalize(std::string_view path);
+// True when normalize gives `path` back unchanged and it has a drive: every
+// component a plain name after one backslash.
+bool isNormal(std::string_view path);
 
 // Everything after the last backslash ("" for a root).
 std::string fileName(std::string_view path);

@@ -59,7 +59,7 @@ bool statShown(const Target& t, struct stat& st) {
     return ::stat(t.host.c_str(), &st) == 0;
 }
 
-Resolved describe(const fsdetail::Resolver& resolver, Target t, Detail detail) {
+Resolved describe(const fsdetail::Resolver& resolver, Target& t, Detail detail) {
     Resolved r;
     r.exists = t.exists;
     r.ambiguous = t.ambiguous;
@@ -133,13 +133,13 @@ uint64_t FileSystem::attributeReads() const { return cache_->attributeReads; }
 Result<Resolved> FileSystem::resolve(std::string_view dosPath, Detail detail) const {
     Result<Target> t = cache_->resolver.locate(dosPath);
     if (!t) return t.error();
-    return describe(cache_->resolver, std::move(t).value(), detail);
+    return describe(cache_->resolver, t.value(), detail);
 }
 
 Result<Resolved> FileSystem::resolveExisting(std::string_view dosPath, Detail detail) const {
     Result<Target> t = cache_->resolver.locateExisting(dosPath);
     if (!t) return t.error();
-    return describe(cache_->resolver, std::move(t).value(), detail);
+    return describe(cache_->resolver, t.value(), detail);
 }
 
 Result<std::string> FileSystem::hostPath(std::string_view dosPath) const {
@@ -210,11 +210,14 @@ Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, co
     // A pattern that names every file is the common case; a narrower one
     // would hold on to room it never fills.
     if (pattern.matchesAll()) out.reserve(entries.value().size());
-    entries.value().forEach([&](const char* name, size_t len, unsigned char type, AttrMemo* memo) {
-        uint64_t size = 0;
-        if (rule.shows(name, len, type, &size, memo)) out.push_back(FileEntry{std::string(name, len), size});
-    });
+    const bool ordered = entries.value().forEach(
+        [&](const char* name, size_t len, unsigned char type, AttrMemo* memo) {
+            uint64_t size = 0;
+            if (rule.shows(name, len, type, &size, memo)) out.push_back(FileEntry{std::string(name, len), size});
+        },
+        pattern.matchesAll());
     cache_->attributeReads += rule.attributeReads();
+    if (!ordered) fsdetail::sortByName(out, [](const FileEntry& e) -> std::string_view { return e.name; });
     return out;
 }
 
@@ -231,9 +234,12 @@ Result<std::vector<std::string>> FileSystem::listDirs(std::string_view dosDir) c
         cache_->index.entries(dir.value().host, fd.get(), dirSt, false);
     if (!entries) return entries.error();
     std::vector<std::string> out;
-    entries.value().forEach([&](const char* name, size_t len, unsigned char type, AttrMemo*) {
-        if (fsdetail::isListedDir(fd.get(), name, len, type)) out.emplace_back(name, len);
-    });
+    const bool ordered = entries.value().forEach(
+        [&](const char* name, size_t len, unsigned char type, AttrMemo*) {
+            if (fsdetail::isListedDir(fd.get(), name, len, type)) out.emplace_back(name, len);
+        },
+        false);
+    if (!ordered) fsdetail::sortByName(out, [](const std::string& n) -> std::string_view { return n; });
     return out;
 }
 

@@ -171,12 +171,29 @@ int64_t DirIndexCache::Index::findExact(std::string_view wanted) const {
     return -1;
 }
 
+DirIndexCache::Index* DirIndexCache::find(const std::string& hostDir) const {
+    if (last_ && last_->first == hostDir) return last_->second.get();
+    const auto it = dirs_.find(hostDir);
+    if (it == dirs_.end()) return nullptr;
+    last_ = &*it;
+    return it->second.get();
+}
+
+void DirIndexCache::drop(Dirs::iterator it) {
+    if (last_ == &*it) last_ = nullptr;
+    dirs_.erase(it);
+}
+
+void DirIndexCache::drop(const std::string& hostDir) {
+    if (const auto it = dirs_.find(hostDir); it != dirs_.end()) drop(it);
+}
+
 void DirIndexCache::evictIfFull() {
     while (dirs_.size() >= maxDirs_) {
         auto oldest = dirs_.begin();
         for (auto it = dirs_.begin(); it != dirs_.end(); ++it)
             if (it->second->lastUse < oldest->second->lastUse) oldest = it;
-        dirs_.erase(oldest);
+        drop(oldest);
     }
 }
 
@@ -187,7 +204,7 @@ Result<DirIndexCache::Index*> DirIndexCache::currentIndex(const std::string& hos
         return it->second.get();
     }
     Result<std::unique_ptr<Index>> built = build(hostDir, st, fd, it != dirs_.end() ? it->second.get() : nullptr);
-    if (it != dirs_.end()) dirs_.erase(it);
+    if (it != dirs_.end()) drop(it);
     if (!built) return built.error();
     evictIfFull();
     Index* ix = dirs_.emplace(hostDir, std::move(built).value()).first->second.get();
@@ -202,7 +219,7 @@ Result<std::vector<std::string>> DirIndexCache::lookup(const std::string& hostDi
         st = *dirStat;
     } else if (stat(hostDir.c_str(), &st) != 0) {
         const int err = errno;
-        dirs_.erase(hostDir);
+        drop(hostDir);
         return Error::fromErrno(err);
     }
     Result<Index*> ix = currentIndex(hostDir, st, -1);
@@ -215,19 +232,19 @@ Result<std::vector<std::string>> DirIndexCache::lookup(const std::string& hostDi
 
 bool DirIndexCache::peek(const std::string& hostDir, const struct stat& dirStat, std::string_view name,
                          std::vector<std::string_view>& found, bool& exact, std::vector<unsigned char>* types) {
-    const auto it = dirs_.find(hostDir);
-    if (it == dirs_.end() || !current(*it->second, dirStat)) return false;
-    it->second->lastUse = ++tick_;
+    Index* ix = find(hostDir);
+    if (!ix || !current(*ix, dirStat)) return false;
+    ix->lastUse = ++tick_;
     found.clear();
     if (types) types->clear();
-    exact = it->second->collect(name, found, types);
+    exact = ix->collect(name, found, types);
     return true;
 }
 
 void DirIndexCache::prefetch(const std::string& hostDir, std::string_view name) const {
-    const auto it = dirs_.find(hostDir);
-    if (it == dirs_.end() || it->second->slots.empty()) return;
-    const std::vector<Slot>& slots = it->second->slots;
+    const Index* ix = find(hostDir);
+    if (!ix || ix->slots.empty()) return;
+    const std::vector<Slot>& slots = ix->slots;
     __builtin_prefetch(&slots[foldedHash(name) & (slots.size() - 1)]);
 }
 
@@ -241,13 +258,13 @@ Result<DirIndexCache::Entries> DirIndexCache::entries(const std::string& hostDir
 }
 
 int DirIndexCache::dirFd(const std::string& hostDir, const struct stat& dirStat) const {
-    const auto it = dirs_.find(hostDir);
-    return it != dirs_.end() && current(*it->second, dirStat) ? it->second->fd.get() : -1;
+    const Index* ix = find(hostDir);
+    return ix && current(*ix, dirStat) ? ix->fd.get() : -1;
 }
 
 bool DirIndexCache::statThroughIndex(const std::string& hostDir, struct stat& st) const {
-    const auto it = dirs_.find(hostDir);
-    return it != dirs_.end() && it->second->fd.ok() && fstat(it->second->fd.get(), &st) == 0;
+    const Index* ix = find(hostDir);
+    return ix && ix->fd.ok() && fstat(ix->fd.get(), &st) == 0;
 }
 
 void DirIndexCache::prepare(const std::string& hostDir, const struct stat* dirStat) {
@@ -257,12 +274,12 @@ void DirIndexCache::prepare(const std::string& hostDir, const struct stat* dirSt
     if (dirStat)
         st = *dirStat;
     else if (stat(hostDir.c_str(), &st) != 0) {
-        dirs_.erase(it);
+        drop(it);
         return;
     }
     // An index not yet trusted stays too: following our change, it lets the
     // next reading of the directory be trusted (see build).
-    if (!sameDir(*it->second, st)) dirs_.erase(it);
+    if (!sameDir(*it->second, st)) drop(it);
 }
 
 void DirIndexCache::applied(const std::string& hostDir, std::string_view removed, std::string_view added,
@@ -275,7 +292,7 @@ void DirIndexCache::applied(const std::string& hostDir, std::string_view removed
     // path sees another inode and reads the directory afresh.
     const int rc = ix.fd.ok() ? fstat(ix.fd.get(), &st) : stat(hostDir.c_str(), &st);
     if (rc != 0 || st.st_dev != ix.dev || st.st_ino != ix.ino) {
-        dirs_.erase(it);
+        drop(it);
         return;
     }
     if (!removed.empty()) {

@@ -61,12 +61,14 @@ public:
     class Entries {
     public:
         size_t size() const;
-        // Calls f(name, length, type, memo) for every name, in the order of
-        // dospath::iless, so that a listing need not sort; `name` is
+        // Calls f(name, length, type, memo) for every name; `name` is
         // NUL-terminated, `memo` the entry's attribute memo, or nullptr when
-        // the entries were not asked for with memos.
+        // the entries were not asked for with memos. True when the calls came
+        // in the order of dospath::iless, so that a listing need not sort: the
+        // index keeps that order once it has been asked for with `inOrder`
+        // (a listing that takes every name), until a name comes.
         template <class F>
-        void forEach(F&& f) const;
+        bool forEach(F&& f, bool inOrder) const;
 
     private:
         friend class DirIndexCache;
@@ -105,8 +107,11 @@ public:
     void applied(const std::string& hostDir, std::string_view removed, std::string_view added,
                  unsigned char addedType = DT_UNKNOWN);
 
-    void invalidate(const std::string& hostDir) { dirs_.erase(hostDir); }
-    void clear() { dirs_.clear(); }
+    void invalidate(const std::string& hostDir) { drop(hostDir); }
+    void clear() {
+        last_ = nullptr;
+        dirs_.clear();
+    }
 
 private:
     struct Slot {
@@ -176,11 +181,19 @@ private:
     Result<Index*> currentIndex(const std::string& hostDir, const struct stat& st, int fd);
     void evictIfFull();
 
+    using Dirs = std::unordered_map<std::string, std::unique_ptr<Index>>;
+    // The cached index of hostDir, or nullptr. A run of look-ups asks for
+    // one directory again and again, so the last one found is tried first.
+    Index* find(const std::string& hostDir) const;
+    void drop(Dirs::iterator it);
+    void drop(const std::string& hostDir);
+
     int64_t stampSlackNs_;
     size_t maxDirs_;
     uint64_t reads_ = 0;
     uint64_t tick_ = 0;
-    std::unordered_map<std::string, std::unique_ptr<Index>> dirs_;
+    Dirs dirs_;
+    mutable const Dirs::value_type* last_ = nullptr;
 };
 
 inline size_t DirIndexCache::Entries::size() const { return ix_->live; }
@@ -194,14 +207,20 @@ inline DirIndexCache::Record DirIndexCache::Index::record(uint32_t at) const {
 inline void DirIndexCache::Index::setRecord(uint32_t at, const Record& r) { std::memcpy(pool.data() + at, &r, sizeof r); }
 
 template <class F>
-void DirIndexCache::Entries::forEach(F&& f) const {
+bool DirIndexCache::Entries::forEach(F&& f, bool inOrder) const {
     Index& ix = *ix_;
     AttrMemo* memos = ix.memos.empty() ? nullptr : ix.memos.data();
-    for (const uint32_t i : ix.sorted()) {
+    auto visit = [&](uint32_t i) {
         const uint32_t at = ix.names[i];
         const Record r = ix.record(at);
         if (!r.removed) f(ix.pool.data() + at + sizeof(Record), size_t(r.length), r.type, memos ? memos + i : nullptr);
+    };
+    if (inOrder || ix.order.size() == ix.names.size()) {
+        for (const uint32_t i : ix.sorted()) visit(i);
+        return true;
     }
+    for (uint32_t i = 0; i < ix.names.size(); ++i) visit(i);
+    return false;
 }
 
 }  // namespace k32::fsdetail

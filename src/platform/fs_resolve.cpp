@@ -51,11 +51,13 @@ Result<Target> Resolver::locate(std::string_view dosPath) const {
     if (!drive)
         return Error::custom(std::string("There is no drive ") + dospath::upperChar(dosPath[0]) + ":", ENODEV);
 
-    const std::string norm = dospath::normalize(dosPath);
-    const std::string_view rest = std::string_view(norm).substr(3);
+    std::string normalized;
+    std::string_view norm = dosPath;
+    if (!dospath::isNormal(dosPath)) norm = normalized = dospath::normalize(dosPath);
+    const std::string_view rest = norm.substr(3);
     Target t;
     t.drive = drive->letter;
-    struct stat st {};
+    struct stat st;  // filled by each stat before it is read
     if (rest.empty()) {
         if (stat(drive->hostRoot.c_str(), &st) != 0) return Error::fromErrno(errno);
         t.root = true;
@@ -68,11 +70,10 @@ Result<Target> Resolver::locate(std::string_view dosPath) const {
     const size_t lastSep = rest.rfind('\\');
     const std::string_view last = lastSep == std::string_view::npos ? rest : rest.substr(lastSep + 1);
     // The directory holding the last component, as a drive-letter path ("C:\" for the root).
-    const std::string_view parentDos =
-        std::string_view(norm).substr(0, lastSep == std::string_view::npos ? 3 : 3 + lastSep);
+    const std::string_view parentDos = norm.substr(0, lastSep == std::string_view::npos ? 3 : 3 + lastSep);
 
     // The stat of `host` once the walk has made one: the index check reuses it.
-    struct stat hostSt {};
+    struct stat hostSt;  // read only once haveHostSt says a stat filled it
     bool remembered = false;
     if (batchDepth_ > 0) {
         for (const auto& [dos, host] : batchDirs_) {
@@ -137,7 +138,7 @@ Status Resolver::finish(Target& t, std::string host, const struct stat* hostSt, 
             if (names[k] == part) type = types[k];
     } else {
         const std::string candidate = hostJoin(host, part);
-        struct stat st {};
+        struct stat st;
         exact = lstat(candidate.c_str(), &st) == 0;
         if (exact) {
             type = entryType(st.st_mode);
