@@ -65,6 +65,7 @@ Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::st
 
     ++reads_;
     auto index = std::make_unique<Index>();
+    index->version = ++versions_;
     struct stat st = given;
     if (fd >= 0) {
         // Kept for naming entries relative to it and for the directory's
@@ -267,6 +268,11 @@ bool DirIndexCache::statThroughIndex(const std::string& hostDir, struct stat& st
     return ix && ix->fd.ok() && fstat(ix->fd.get(), &st) == 0;
 }
 
+uint64_t DirIndexCache::version(const std::string& hostDir) const {
+    const Index* ix = find(hostDir);
+    return ix ? ix->version : 0;
+}
+
 void DirIndexCache::prepare(const std::string& hostDir, const struct stat* dirStat) {
     const auto it = dirs_.find(hostDir);
     if (it == dirs_.end()) return;
@@ -323,6 +329,7 @@ void DirIndexCache::applied(const std::string& hostDir, std::string_view removed
     ix.mtime = st.st_mtim;
     ix.ctime = st.st_ctim;
     ix.ownTimes = true;
+    ix.version = ++versions_;
 }
 
 }  // namespace k32::fsdetail

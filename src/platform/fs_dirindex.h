@@ -92,6 +92,11 @@ public:
     // that has walked to the directory once checks the index against before
     // each use. False when there is no index or no descriptor.
     bool statThroughIndex(const std::string& hostDir, struct stat& st) const;
+    // A number that changes whenever hostDir's cached index is read anew or
+    // follows a change of ours; 0 when there is none. While it stays the
+    // same, a stat of the directory the index was found current against
+    // still says all that our own doings could have changed.
+    uint64_t version(const std::string& hostDir) const;
 
     // Our own changes. Reading a large directory again after each of a run of
     // commands in it would make the run quadratic, so the index follows what
@@ -140,6 +145,7 @@ private:
         // mtime and ctime are the times our own last change left.
         bool ownTimes = false;
         uint64_t lastUse = 0;
+        uint64_t version = 0;
         // Every name with its record in one buffer: a directory of 100,000
         // names is then a few allocations instead of one per long name.
         std::vector<char> pool;
@@ -192,6 +198,7 @@ private:
     size_t maxDirs_;
     uint64_t reads_ = 0;
     uint64_t tick_ = 0;
+    uint64_t versions_ = 0;
     Dirs dirs_;
     mutable const Dirs::value_type* last_ = nullptr;
 };

@@ -76,13 +76,24 @@ Result<Target> Resolver::locate(std::string_view dosPath) const {
     struct stat hostSt;  // read only once haveHostSt says a stat filled it
     bool remembered = false;
     if (batchDepth_ > 0) {
-        for (const auto& [dos, host] : batchDirs_) {
-            if (dos != parentDos) continue;
-            if (!index_.statThroughIndex(host, hostSt)) {
-                remembered = true;  // but no longer indexed: walked to again
-                break;
+        for (BatchDir& dir : batchDirs_) {
+            if (dir.dos != parentDos) continue;
+            // Our own changes move the index's version; nothing else of ours
+            // can have changed the directory since its last check.
+            const uint64_t version = index_.version(dir.host);
+            if (version == 0 || version != dir.version) {
+                if (!index_.statThroughIndex(dir.host, dir.st)) {
+                    dir.version = 0;
+                    remembered = true;  // but no longer indexed: walked to again
+                    break;
+                }
             }
-            if (Status found = finish(t, host, &hostSt, last); !found) return found.error();
+            hostSt = dir.st;
+            Status found = finish(t, dir.host, &hostSt, last);
+            // An index read anew on the way was not current against that
+            // stat: the next call makes a fresh one.
+            dir.version = index_.version(dir.host) == version ? version : 0;
+            if (!found) return found.error();
             return t;
         }
     }
@@ -119,7 +130,8 @@ Result<Target> Resolver::locate(std::string_view dosPath) const {
         haveHostSt = true;
     }
     if (at != &host) host = *at;
-    if (batchDepth_ > 0 && !remembered && batchDirs_.size() < kBatchDirs) batchDirs_.emplace_back(parentDos, host);
+    if (batchDepth_ > 0 && !remembered && batchDirs_.size() < kBatchDirs)
+        batchDirs_.push_back(BatchDir{std::string(parentDos), host});
     if (Status found = finish(t, std::move(host), haveHostSt ? &hostSt : nullptr, last); !found) return found.error();
     return t;
 }

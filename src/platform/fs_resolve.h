@@ -69,8 +69,8 @@ public:
     // Between these, the walk to the directory holding a path's last
     // component is made once per directory and then taken as found: one
     // command over many files of a directory walks its path once. What the
-    // directory holds is still checked at every call, against its index
-    // through the index's descriptor. They nest.
+    // directory holds is checked against its index through the index's
+    // descriptor, again whenever the index has changed since. They nest.
     void beginBatch() const { ++batchDepth_; }
     void endBatch() const;
     // A directory renamed during a batch leaves the walks made so far wrong.
@@ -84,9 +84,15 @@ private:
     const DriveTable& drives_;
     DirIndexCache& index_;
     mutable int batchDepth_ = 0;
-    // Drive-letter directory as given -> its host path. A command's paths
-    // lie in one or two directories.
-    mutable std::vector<std::pair<std::string, std::string>> batchDirs_;
+    // A directory walked to in a batch: the drive-letter path as given, its
+    // host path, and the stat its index was last checked against, with the
+    // index's version then. A command's paths lie in one or two directories.
+    struct BatchDir {
+        std::string dos, host;
+        uint64_t version = 0;  // 0: not checked yet
+        struct stat st {};
+    };
+    mutable std::vector<BatchDir> batchDirs_;
     // Reused by every walk, so that a look-up allocates only what it returns.
     mutable std::vector<std::string_view> found_;
     mutable std::vector<unsigned char> types_;
