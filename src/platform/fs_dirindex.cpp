@@ -47,14 +47,36 @@ void DirIndexCache::Index::add(std::string_view n, unsigned char type) {
     std::memcpy(pool.data() + at + sizeof(Record), n.data(), n.size());
     pool[at + sizeof(Record) + n.size()] = '\0';
     if (!memos.empty()) memos.emplace_back();
-    order.clear();
+    inOrder = false;
     ++live;
 }
 
-const std::vector<uint32_t>& DirIndexCache::Index::sorted() {
-    if (order.size() != names.size())
-        order = orderByName(names.size(), [this](uint32_t i) { return name(i); });
-    return order;
+void DirIndexCache::Index::putInOrder() {
+    if (inOrder) return;
+    const std::vector<uint32_t> order = orderByName(names.size(), [this](uint32_t i) { return name(i); });
+    std::vector<char> sortedPool;
+    std::vector<uint32_t> sortedNames;
+    std::vector<AttrMemo> sortedMemos;
+    sortedPool.reserve(pool.size());
+    sortedNames.reserve(live);
+    if (!memos.empty()) sortedMemos.reserve(live);
+    for (const uint32_t i : order) {
+        Record r = record(names[i]);
+        if (r.removed) continue;
+        const uint32_t at = uint32_t(sortedPool.size());
+        const size_t size = sizeof(Record) + r.length + 1;
+        sortedPool.insert(sortedPool.end(), pool.begin() + names[i], pool.begin() + names[i] + ptrdiff_t(size));
+        r.item = uint32_t(sortedNames.size());
+        std::memcpy(sortedPool.data() + at, &r, sizeof r);
+        sortedNames.push_back(at);
+        if (!memos.empty()) sortedMemos.push_back(memos[i]);
+    }
+    pool = std::move(sortedPool);
+    names = std::move(sortedNames);
+    memos = std::move(sortedMemos);
+    live = names.size();
+    inOrder = true;
+    slots.clear();  // every record moved
 }
 
 Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::string& hostDir,
@@ -98,7 +120,6 @@ Result<std::unique_ptr<DirIndexCache::Index>> DirIndexCache::build(const std::st
         index->add(std::string_view(n, len), type);
     });
     if (!read) return read.error();
-    index->rehash();
     return index;
 }
 
@@ -134,7 +155,6 @@ void DirIndexCache::Index::rehash() {
         pool = std::move(keptPool);
         names = std::move(kept);
         memos = std::move(keptMemos);
-        order.clear();
         live = names.size();
     }
     size_t count = 16;
@@ -225,6 +245,7 @@ Result<std::vector<std::string>> DirIndexCache::lookup(const std::string& hostDi
     }
     Result<Index*> ix = currentIndex(hostDir, st, -1);
     if (!ix) return ix.error();
+    ix.value()->ensureSlots();
     std::vector<std::string> found;
     if (types) types->clear();
     ix.value()->collect(name, found, types);
@@ -236,6 +257,7 @@ bool DirIndexCache::peek(const std::string& hostDir, const struct stat& dirStat,
     Index* ix = find(hostDir);
     if (!ix || !current(*ix, dirStat)) return false;
     ix->lastUse = ++tick_;
+    ix->ensureSlots();
     found.clear();
     if (types) types->clear();
     exact = ix->collect(name, found, types);
@@ -253,9 +275,7 @@ Result<DirIndexCache::Entries> DirIndexCache::entries(const std::string& hostDir
                                                       bool withMemos) {
     Result<Index*> ix = currentIndex(hostDir, fdStat, fd);
     if (!ix) return ix.error();
-    Index& index = *ix.value();
-    if (withMemos && index.memos.empty()) index.memos.resize(index.names.size());
-    return Entries(index);
+    return Entries(*ix.value(), withMemos);
 }
 
 int DirIndexCache::dirFd(const std::string& hostDir, const struct stat& dirStat) const {
@@ -293,6 +313,7 @@ void DirIndexCache::applied(const std::string& hostDir, std::string_view removed
     const auto it = dirs_.find(hostDir);
     if (it == dirs_.end()) return;
     Index& ix = *it->second;
+    ix.ensureSlots();
     struct stat st {};
     // Should the path lead elsewhere by now, the next look-up's stat of the
     // path sees another inode and reads the directory afresh.

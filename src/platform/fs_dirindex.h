@@ -72,8 +72,9 @@ public:
 
     private:
         friend class DirIndexCache;
-        explicit Entries(Index& ix) : ix_(&ix) {}
+        Entries(Index& ix, bool withMemos) : ix_(&ix), withMemos_(withMemos) {}
         Index* ix_;
+        bool withMemos_;
     };
 
     // The entries of the open directory `fd` at `hostDir` (`fdStat` its fstat),
@@ -151,21 +152,27 @@ private:
         std::vector<char> pool;
         std::vector<uint32_t> names;  // offset in `pool` of each name's record
         std::vector<AttrMemo> memos;  // one per name once a listing asked for them
-        // Positions in `names` in listing order, tombstones among them; empty
-        // until a listing wants it and again after a name came.
-        std::vector<uint32_t> order;
+        // `names` (and the pool) are in listing order: a listing that wants
+        // every name puts them so once, and then reads the index front to
+        // back rather than all over memory. A name that comes goes at the end.
+        bool inOrder = false;
         size_t live = 0;
         // Open addressing on the folded name's hash; case twins simply take
-        // several slots, so one probe run finds them all.
+        // several slots, so one probe run finds them all. Built when a look-up
+        // first needs it: a listing does not.
         std::vector<Slot> slots;
 
         Record record(uint32_t at) const;
         void setRecord(uint32_t at, const Record& r);
         std::string_view nameAt(uint32_t at, const Record& r) const { return {pool.data() + at + sizeof(Record), r.length}; }
         std::string_view name(uint32_t item) const { return nameAt(names[item], record(names[item])); }
-        const std::vector<uint32_t>& sorted();
+        void putInOrder();
         void add(std::string_view name, unsigned char type);
+        // Drops the tombstones, keeping the order of the rest, and builds the slots.
         void rehash();
+        void ensureSlots() {
+            if (slots.empty()) rehash();
+        }
         void insert(uint32_t item);
         // Appends the names folding to `name` (and their types, when asked);
         // true when `name` itself is one.
@@ -216,18 +223,17 @@ inline void DirIndexCache::Index::setRecord(uint32_t at, const Record& r) { std:
 template <class F>
 bool DirIndexCache::Entries::forEach(F&& f, bool inOrder) const {
     Index& ix = *ix_;
-    AttrMemo* memos = ix.memos.empty() ? nullptr : ix.memos.data();
-    auto visit = [&](uint32_t i) {
+    if (inOrder) ix.putInOrder();
+    // Made after the reordering, which then need not carry them along.
+    if (withMemos_ && ix.memos.size() != ix.names.size()) ix.memos.resize(ix.names.size());
+    AttrMemo* memos = withMemos_ ? ix.memos.data() : nullptr;
+    const char* pool = ix.pool.data();
+    for (uint32_t i = 0; i < ix.names.size(); ++i) {
         const uint32_t at = ix.names[i];
         const Record r = ix.record(at);
-        if (!r.removed) f(ix.pool.data() + at + sizeof(Record), size_t(r.length), r.type, memos ? memos + i : nullptr);
-    };
-    if (inOrder || ix.order.size() == ix.names.size()) {
-        for (const uint32_t i : ix.sorted()) visit(i);
-        return true;
+        if (!r.removed) f(pool + at + sizeof(Record), size_t(r.length), r.type, memos ? memos + i : nullptr);
     }
-    for (uint32_t i = 0; i < ix.names.size(); ++i) visit(i);
-    return false;
+    return ix.inOrder;
 }
 
 }  // namespace k32::fsdetail
