@@ -34,6 +34,10 @@ struct Figure {
     std::function<double()> anchor;    // the same work done by a standard tool; may be empty
     double target = 0;                 // bound for ours / anchor, or for ours itself (see below)
     bool targetIsRatio = true;         // false: `target` bounds `ours` in `unit`
+    // Once, after the last run: takes down what must not wait for the end of
+    // the program (windows, whose toolkit is gone by the time static objects
+    // are destroyed). May be empty.
+    std::function<void()> finish{};
     int runs = kMinRuns;  // fewer are raised to kMinRuns
     int warmups = 1;
 };

@@ -72,6 +72,7 @@ bool runFigure(const Figure& f) {
         ours.push_back(o);
         anchor.push_back(a);
     }
+    if (f.finish) f.finish();
     const double o = median(ours);
     std::string line = f.name + ": ours " + number(o) + " " + f.unit;
     bool met;

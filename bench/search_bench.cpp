@@ -164,6 +164,20 @@ Shown& shown() {
     return s;
 }
 
+// The dialog and the Qt objects go while the program still runs: destroyed
+// with the other static objects at its end, the dialog would hide its window
+// after Qt's own per-thread data had gone.
+void takeDownShown() {
+    Shown& s = shown();
+    s.search = nullptr;
+    s.d.reset();
+    s.services.reset();
+    s.launcher.reset();
+    s.ui.reset();
+    s.fs.reset();
+    s.app.reset();
+}
+
 double searchShown() {
     Shown& s = shown();
     k32::frmKorvo32Search& d = *s.d;
@@ -193,7 +207,8 @@ const bool registered = [] {
                .prepare = [] { shown(); },
                .ours = searchShown,
                .anchor = findAnchor,
-               .target = 1.5});
+               .target = 1.5,
+               .finish = takeDownShown});
     return true;
 }();
 
