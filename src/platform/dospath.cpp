@@ -1,6 +1,7 @@
 #include "platform/dospath.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace k32::dospath {
@@ -21,7 +22,16 @@ std::string lower(std::string_view s) {
 
 bool iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
+    const size_t n = a.size();
+    // Eight bytes at a time: every folded look-up compares a name this way.
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y && upperWord(x) != upperWord(y)) return false;
+    }
+    for (; i < n; ++i)
         if (upperChar(a[i]) != upperChar(b[i])) return false;
     return true;
 }
@@ -58,15 +68,14 @@ std::string join(std::string_view dir, std::string_view name) {
 bool isNormal(std::string_view path) {
     if (path.size() < 3 || !hasDrive(path) || path[2] != '\\') return false;
     if (path.size() == 3) return true;
-    size_t start = 3;
-    for (size_t i = 3; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '\\') {
-            if (path[i] == '/') return false;
-            continue;
-        }
-        const std::string_view part = path.substr(start, i - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        start = i + 1;
+    if (path.back() == '\\' || path.find('/') != std::string_view::npos ||
+        path.find("\\\\") != std::string_view::npos)
+        return false;
+    // A component "." or "..": a backslash, one or two dots, then the end or a backslash.
+    for (size_t dot = path.find("\\."); dot != std::string_view::npos; dot = path.find("\\.", dot + 1)) {
+        size_t end = dot + 2;
+        if (end < path.size() && path[end] == '.') ++end;
+        if (end == path.size() || path[end] == '\\') return false;
     }
     return true;
 }

@@ -20,14 +20,34 @@ int64_t toNs(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.t
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// FNV-1a over the folded bytes, so that names differing only in case meet.
+uint64_t mix(uint64_t h, uint64_t w) {
+    h = (h ^ w) * 0xff51afd7ed558ccdull;
+    return h ^ (h >> 32);
+}
+
+// A hash of the folded name, eight bytes at a time, so that names differing
+// only in case meet; every look-up computes one.
 uint32_t foldedHash(std::string_view name) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (char c : name) {
-        h ^= uint8_t(dospath::upperChar(c));
-        h *= 0x100000001b3ull;
+    const size_t n = name.size();
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, name.data() + i, 8);
+        h = mix(h, dospath::upperWord(w));
     }
-    return uint32_t(h ^ (h >> 32));
+    if (i < n) {
+        // The last eight bytes again, overlapping the words before, or the
+        // few bytes of a short name.
+        uint64_t w = 0;
+        if (n >= 8)
+            std::memcpy(&w, name.data() + n - 8, 8);
+        else
+            for (size_t k = 0; k < n; ++k) w |= uint64_t(uint8_t(name[k])) << (8 * k);
+        h = mix(h, dospath::upperWord(w));
+    }
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return uint32_t(h ^ (h >> 29));
 }
 
 }  // namespace
@@ -264,11 +284,20 @@ bool DirIndexCache::peek(const std::string& hostDir, const struct stat& dirStat,
     return true;
 }
 
-void DirIndexCache::prefetch(const std::string& hostDir, std::string_view name) const {
+uint32_t DirIndexCache::prefetch(const std::string& hostDir, std::string_view name) const {
+    const Index* ix = find(hostDir);
+    if (!ix || ix->slots.empty()) return 0;
+    const std::vector<Slot>& slots = ix->slots;
+    const uint32_t h = foldedHash(name);
+    __builtin_prefetch(&slots[h & (slots.size() - 1)]);
+    return h;
+}
+
+void DirIndexCache::prefetchName(const std::string& hostDir, uint32_t hash) const {
     const Index* ix = find(hostDir);
     if (!ix || ix->slots.empty()) return;
-    const std::vector<Slot>& slots = ix->slots;
-    __builtin_prefetch(&slots[foldedHash(name) & (slots.size() - 1)]);
+    const Slot& slot = ix->slots[hash & (ix->slots.size() - 1)];
+    if (slot.at && slot.hash == hash) __builtin_prefetch(ix->pool.data() + slot.at - 1);
 }
 
 Result<DirIndexCache::Entries> DirIndexCache::entries(const std::string& hostDir, int fd, const struct stat& fdStat,

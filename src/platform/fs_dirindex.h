@@ -53,9 +53,14 @@ public:
     bool peek(const std::string& hostDir, const struct stat& dirStat, std::string_view name,
               std::vector<std::string_view>& found, bool& exact, std::vector<unsigned char>* types = nullptr);
 
-    // Starts fetching the part of hostDir's index that a peek for `name`
-    // reads first, so that it arrives while the caller stats the directory.
-    void prefetch(const std::string& hostDir, std::string_view name) const;
+    // A large directory's index is far from the processor's caches, and a
+    // peek for one name reads two places in it, the second found through the
+    // first. `prefetch` starts fetching the first (and returns the name's
+    // hash for the second call); `prefetchName`, called once the first has
+    // had time to arrive, starts fetching the second, so that both are there
+    // when the peek comes after the caller's stat of the directory.
+    uint32_t prefetch(const std::string& hostDir, std::string_view name) const;
+    void prefetchName(const std::string& hostDir, uint32_t hash) const;
 
     // The entries of one index, for a listing; valid until the cache changes.
     class Entries {

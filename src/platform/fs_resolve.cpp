@@ -1,6 +1,7 @@
 #include "platform/fs_resolve.h"
 
 #include <dirent.h>
+#include <string.h>
 
 #include "platform/dospath.h"
 
@@ -36,6 +37,12 @@ namespace {
 
 constexpr size_t kBatchDirs = 8;
 
+// string_view::rfind goes byte by byte; every look-up asks this twice.
+size_t lastBackslash(std::string_view s) {
+    const void* at = memrchr(s.data(), '\\', s.size());
+    return at ? size_t(static_cast<const char*>(at) - s.data()) : std::string_view::npos;
+}
+
 }  // namespace
 
 void Resolver::endBatch() const {
@@ -43,6 +50,12 @@ void Resolver::endBatch() const {
 }
 
 Result<Target> Resolver::locate(std::string_view dosPath) const {
+    // In a run of look-ups in one directory, its index is fetched first,
+    // while the path is checked and walked.
+    const size_t hintSep = lastBackslash(dosPath);
+    const bool sameParent = hintSep != std::string_view::npos && dosPath.substr(0, hintSep) == lastParentDos_;
+    const uint32_t hash = sameParent ? index_.prefetch(lastParentHost_, dosPath.substr(hintSep + 1)) : 0;
+
     if (dosPath.find('\0') != std::string_view::npos)
         return Error::custom("A path cannot hold a NUL character", EINVAL);
     if (!dospath::hasDrive(dosPath))
@@ -67,7 +80,8 @@ Result<Target> Resolver::locate(std::string_view dosPath) const {
         t.haveSt = true;
         return t;
     }
-    const size_t lastSep = rest.rfind('\\');
+    // rest is norm without its first three characters.
+    const size_t lastSep = normalized.empty() ? hintSep - 3 : lastBackslash(rest);
     const std::string_view last = lastSep == std::string_view::npos ? rest : rest.substr(lastSep + 1);
     // The directory holding the last component, as a drive-letter path ("C:\" for the root).
     const std::string_view parentDos = norm.substr(0, lastSep == std::string_view::npos ? 3 : 3 + lastSep);
@@ -109,9 +123,7 @@ Result<Target> Resolver::locate(std::string_view dosPath) const {
         const std::string_view part = walk.substr(0, sep);
         walk = sep == std::string_view::npos ? std::string_view() : walk.substr(sep + 1);
         std::string candidate = hostJoin(*at, part);
-        // A large directory's index is far from the processor's caches; its
-        // slot for the last name is on its way while the kernel walks the path.
-        if (walk.empty()) index_.prefetch(candidate, last);
+        if (walk.empty() && sameParent && candidate == lastParentHost_) index_.prefetchName(candidate, hash);
         // The exact name needs no index; only a miss is looked up by folded case.
         if (stat(candidate.c_str(), &st) != 0) {
             if (errno != ENOENT) return Error::fromErrno(errno);
@@ -130,6 +142,10 @@ Result<Target> Resolver::locate(std::string_view dosPath) const {
         haveHostSt = true;
     }
     if (at != &host) host = *at;
+    if (!sameParent || parentDos != lastParentDos_) {
+        lastParentDos_ = parentDos;
+        lastParentHost_ = host;
+    }
     if (batchDepth_ > 0 && !remembered && batchDirs_.size() < kBatchDirs)
         batchDirs_.push_back(BatchDir{std::string(parentDos), host});
     if (Status found = finish(t, std::move(host), haveHostSt ? &hostSt : nullptr, last); !found) return found.error();

@@ -93,6 +93,9 @@ private:
         struct stat st {};
     };
     mutable std::vector<BatchDir> batchDirs_;
+    // The directory of the last walk, only to fetch its index early for a
+    // run of look-ups there: every answer comes from the walk of its own.
+    mutable std::string lastParentDos_, lastParentHost_;
     // Reused by every walk, so that a look-up allocates only what it returns.
     mutable std::vector<std::string_view> found_;
     mutable std::vector<unsigned char> types_;
