@@ -527,10 +527,7 @@ void frmKorvo32::File_DblClick(int index) {
 }
 
 void frmKorvo32::List_Error(const std::string& dir, const Error& error) {
-    // The system's reason alone ("Permission denied") does not say what it is about.
-    const std::string reason = displayName(error.reason);
-    services_.ui.msgBox(dir.empty() ? reason : "The directory " + displayName(dir) + " cannot be opened." + "\r" + reason,
-                        MbExclamation);
+    services_.ui.msgBox(dir.empty() ? displayName(error.reason) : directoryOpenFailure(dir, error), MbExclamation);
 }
 
 // ---- pane menus ----
