@@ -43,8 +43,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Korvo32 developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from the binary; these it needs without linking them:
-# the fonts of its windows (the condensed face too) and xdg-open, which the
-# default associations name.
+# the fonts of its windows (the condensed face too, and Symbola for the
+# pictures that stand for control characters in names, which DejaVu lacks)
+# and xdg-open, which the default associations name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra, fonts-symbola, xdg-utils")
 include(CPack)

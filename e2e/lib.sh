@@ -101,7 +101,10 @@ e2e_start_x() {
   ready=$(mktemp "${TMPDIR:-/tmp}/korvo32-e2e-x.XXXXXX")
   for ((n = 90; n < 190; n++)); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+    # -r: no key repeat. On a loaded machine xdotool's release of a key can
+    # come late enough for the server to repeat it, and a repeated Enter
+    # answers the next box or starts the command again.
+    Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r 3>"$ready" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
     if e2e_poll 10 e2e_xvfb_ready "$ready" && e2e_display_answers ":$n"; then
       rm -f -- "$ready"

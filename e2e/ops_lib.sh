@@ -3,6 +3,7 @@
 # column's buttons at their layout positions (boxes: e2e_answer of lib.sh).
 #
 #   ops_show_main                 # splash answered; OPS_MAIN, OPS_SCALE, OPS_TOP set
+#   ops_take_main "$win"          # the same for a main window the test brought up itself
 #   ops_select_all_files 0        # drag over the left file list, top row to bottom
 #   ops_press 4140 900            # the button whose top-left corner is at these twips
 
@@ -16,9 +17,13 @@ OPS_SCALE=1
 OPS_TOP=0
 
 ops_show_main() {
-  local geo width height
   e2e_dismiss_splash 30
-  OPS_MAIN=$E2E_MAIN
+  ops_take_main "$E2E_MAIN"
+}
+
+ops_take_main() {
+  local geo width height
+  OPS_MAIN=${1:?ops_take_main WINDOW}
   geo=$(xdotool getwindowgeometry --shell "$OPS_MAIN")
   width=$(sed -n 's/^WIDTH=//p' <<<"$geo")
   height=$(sed -n 's/^HEIGHT=//p' <<<"$geo")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main window on a fixture drive table with a settings file: it comes up
-# with both panes where the settings left them, and closing it through the
-# window's close control writes the panes' directories as the last two fields.
+# centred on the screen, menu bar included, with both panes where the
+# settings left them, and closing it through the window's close control writes
+# the panes' directories as the last two fields.
 set -euo pipefail
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 source "$here/lib.sh"
@@ -19,6 +20,14 @@ e2e_launch
 e2e_dismiss_splash 30
 main=$E2E_MAIN
 e2e_screenshot main.png
+
+# Centred as a whole (there is no window manager, so no frame): the screen is 1280 x 1024.
+geo=$(xdotool getwindowgeometry --shell "$main")
+x=$(sed -n 's/^X=//p' <<<"$geo") y=$(sed -n 's/^Y=//p' <<<"$geo")
+w=$(sed -n 's/^WIDTH=//p' <<<"$geo") h=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
+off() { local d=$(($1 - $2)); echo $((d < 0 ? -d : d)); }
+(($(off "$y" $(((1024 - h) / 2))) <= 1 && $(off "$x" $(((1280 - w) / 2))) <= 1)) ||
+  e2e_fail "the ${w}x${h} main window stands at $x,$y, not centred on the 1280x1024 screen"
 
 # A close request that arrives while the window is still being mapped can be
 # lost on a loaded machine; a window manager would see the user click again.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/displayname.h"
 #include "platform/drives.h"
 #include "platform/filesys.h"
 #include "platform/launcher.h"
@@ -51,14 +52,14 @@ int main(int argc, char** argv) {
     k32::QtUi ui;
     if (!filesReady) {
         std::fprintf(stderr, "korvo32: %s\n", filesReady.error().reason.c_str());
-        ui.msgBox(filesReady.error().reason, k32::MbCritical, "Korvo32");
+        ui.msgBox(k32::displayName(filesReady.error().reason), k32::MbCritical, "Korvo32");
         return 2;
     }
     if (!appDir) {
         const std::string text = k32::appfiles::describe(files) +
                                  " lies on no drive of the drive table, so Korvo32 cannot keep its settings there.";
         std::fprintf(stderr, "korvo32: %s\n", text.c_str());
-        ui.msgBox(text, k32::MbCritical, "Korvo32");
+        ui.msgBox(k32::displayName(text), k32::MbCritical, "Korvo32");
         return 2;
     }
     if (!warnings.empty()) ui.msgBox(k32::DriveTable::warningBoxText(warnings), k32::MbExclamation, "Drive table");

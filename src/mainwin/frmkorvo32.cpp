@@ -1,6 +1,10 @@
 #include "mainwin/frmkorvo32.h"
 
+#include <utility>
+#include <vector>
+
 #include "mainwin/summary.h"
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 #include "platform/launcher.h"
@@ -76,6 +80,8 @@ frmKorvo32::frmKorvo32(Services& services, Prefs& prefs, std::string appDir)
       pane2_{1, Drive2, cmbFile2Pattern, Dir2, File2, LblDirInfo2, List2Selected, DirInfo2Shown} {
     setBorderStyle(BorderStyle::FixedSingle);
     setIcon("korvo32");
+    // Back from a dialog or the About box, the pointer is the arrow again.
+    setActivation(Activation::WhenActive);
     declareLayout();
     declareMenus();
     bindHandlers();
@@ -96,12 +102,24 @@ void frmKorvo32::declareLayout() {
     LblDirInfo2.place(5520, 5820, 4035, 315);
     LblDirInfo1.setBordered(true);
     LblDirInfo2.setBordered(true);
+    // What a screen reader calls each control of a pane: its side and what it holds.
+    for (Pane* p : {&pane1_, &pane2_}) {
+        const std::string side = p->index == 0 ? "Left pane " : "Right pane ";
+        p->Drive.setAccessibleName(side + "drive");
+        p->cmbFilePattern.setAccessibleName(side + "file pattern");
+        p->Dir.setAccessibleName(side + "directories");
+        p->File.setAccessibleName(side + "files");
+        p->LblDirInfo.setAccessibleName(side + "summary");
+    }
 
     SSPLogo.place(4290, 0, 1035, 855);
     ImgLogo.setContainer(SSPLogo);
     ImgLogo.place(90, 40, 840, 750);
     ImgLogo.setImage("logo-small");
+    ImgLogo.setAccessibleName("Korvo32 logo");
 
+    // `does` is what a screen reader calls the row's buttons, with the pane
+    // they act on, or for an arrow row the pane they send to.
     struct Row {
         int top;
         ControlArray<CommandButton>& buttons;
@@ -109,23 +127,27 @@ void frmKorvo32::declareLayout() {
         Label& label;
         const char* text;
         bool labelEnabled;
+        const char* does;
     };
     const Row rows[] = {
-        {900, cmdCopy, true, LblCopy, "Copy", true},
-        {1200, cmdMove, true, LblMove, "Move", true},
-        {1500, cmdDelete, false, LblDelete, "Delete", true},
-        {1800, cmdRename, false, LblRename, "Rename", true},
-        {2160, cmdRun, false, LblRun, "Run", true},
-        {2520, cmdView, false, LblView, "View", true},
-        {2880, cmdFileInfo, false, LblInfo, "FileInfo", true},
-        {3240, cmdPack, false, LblPack, "Pack", false},
-        {3540, cmdUnpack, true, LblUnpack, "Unpack", false},
-        {4200, cmdMakeDir, false, LblCreate, "Create", true},
-        {4500, cmdCopyDir, true, LblCopyDir, "Copy", false},
-        {4800, cmdMoveDir, true, LblMoveDir, "Move", false},
-        {5100, cmdDelDir, false, LblDeleteDir, "Delete", false},
-        {5400, cmdRenameDir, false, LblRenameDir, "Rename", true},
+        {900, cmdCopy, true, LblCopy, "Copy", true, "Copy"},
+        {1200, cmdMove, true, LblMove, "Move", true, "Move"},
+        {1500, cmdDelete, false, LblDelete, "Delete", true, "Delete"},
+        {1800, cmdRename, false, LblRename, "Rename", true, "Rename"},
+        {2160, cmdRun, false, LblRun, "Run", true, "Run"},
+        {2520, cmdView, false, LblView, "View", true, "View"},
+        {2880, cmdFileInfo, false, LblInfo, "FileInfo", true, "File information"},
+        {3240, cmdPack, false, LblPack, "Pack", false, "Pack"},
+        {3540, cmdUnpack, true, LblUnpack, "Unpack", false, "Unpack"},
+        {4200, cmdMakeDir, false, LblCreate, "Create", true, "Create a directory"},
+        {4500, cmdCopyDir, true, LblCopyDir, "Copy", false, "Copy the directory"},
+        {4800, cmdMoveDir, true, LblMoveDir, "Move", false, "Move the directory"},
+        {5100, cmdDelDir, false, LblDeleteDir, "Delete", false, "Delete the directory"},
+        {5400, cmdRenameDir, false, LblRenameDir, "Rename", true, "Rename the directory"},
     };
+    // Tab goes the way a person reads the window: the left pane from the top,
+    // the centre column row by row, then the right pane.
+    std::vector<Control*> tabOrder{&Drive1, &cmbFile1Pattern, &Dir1, &File1};
     for (const Row& r : rows) {
         r.buttons[0].place(4140, r.top, 315, 315);
         r.buttons[1].place(5160, r.top, 315, 315);
@@ -133,6 +155,10 @@ void frmKorvo32::declareLayout() {
             r.buttons[0].setCaption(">");
             r.buttons[1].setCaption("<");
         }
+        r.buttons[0].setAccessibleName(std::string(r.does) + (r.arrows ? " to the right pane" : " in the left pane"));
+        r.buttons[1].setAccessibleName(std::string(r.does) + (r.arrows ? " to the left pane" : " in the right pane"));
+        tabOrder.push_back(&r.buttons[0]);
+        tabOrder.push_back(&r.buttons[1]);
         r.label.place(4440, r.top + 60, 735, 255);
         r.label.setAlignment(Alignment::Center);
         r.label.setCaption(r.text);
@@ -149,6 +175,8 @@ void frmKorvo32::declareLayout() {
 
     cmdExit.place(4140, 5820, 1335, 315);
     cmdExit.setCaption("E&xit");
+    tabOrder.insert(tabOrder.end(), {&cmdExit, &Drive2, &cmbFile2Pattern, &Dir2, &File2});
+    setTabOrder(std::move(tabOrder));
 
     List1Selected.setVisible(false);
     List2Selected.setVisible(false);
@@ -219,10 +247,10 @@ void frmKorvo32::bindHandlers() {
     for (Pane* p : {&pane1_, &pane2_}) {
         const int i = p->index;
         p->Drive.onChange = [this, i] { Drive_Change(i); };
-        p->Drive.onError = [this](const Error& e) { List_Error(e); };
+        p->Drive.onError = [this](const Error& e) { List_Error({}, e); };
         p->Dir.onChange = [this, i] { Dir_Change(i); };
         p->Dir.onClick = [this, i] { Dir_Click(i); };
-        p->Dir.onError = [this](const Error& e) { List_Error(e); };
+        p->Dir.onError = [this](const std::string& dir, const Error& e) { List_Error(dir, e); };
         p->cmbFilePattern.onClick = [this, i] { cmbFilePattern_Click(i); };
         p->cmbFilePattern.onChange = [this, i] { cmbFilePattern_Change(i); };
         p->File.onMouseDown = [this, i] { File_MouseDown(i); };
@@ -335,19 +363,20 @@ void frmKorvo32::LoadPrefs() {
 void frmKorvo32::ReadPrefs() {
     const std::string file = appFile(settings::kFileName);
     const settings::Loaded loaded = settings::read(file, prefs_, services_.fs.drives().curDir());
-    const std::string shown = dospath::join(prefs_.AppDir, settings::kFileName);
+    const std::string shown = displayName(dospath::join(prefs_.AppDir, settings::kFileName));
     if (loaded.outcome == settings::LoadOutcome::Damaged) {
         // The exit writes the file anew; what could not be read stays for the user.
         const Status kept = settings::keepDamaged(file, appFile(settings::kDamagedCopyName));
         services_.ui.msgBox("The settings file " + shown + " was damaged." + "\r" +
                                 "Default settings were used for the rest." + "\r" +
                                 (kept ? "A copy of it was kept as " +
-                                            dospath::join(prefs_.AppDir, settings::kDamagedCopyName) + "."
-                                      : "No copy of it could be kept." + std::string("\r") + kept.error().reason),
+                                            displayName(dospath::join(prefs_.AppDir, settings::kDamagedCopyName)) + "."
+                                      : "No copy of it could be kept." + std::string("\r") +
+                                            displayName(kept.error().reason)),
                             MbExclamation, "Settings");
     } else if (loaded.outcome == settings::LoadOutcome::Unreadable) {
-        services_.ui.msgBox("The settings file " + shown + " could not be read." + "\r" + loaded.error.reason + "\r" +
-                                "Default settings were used.",
+        services_.ui.msgBox("The settings file " + shown + " could not be read." + "\r" +
+                                displayName(loaded.error.reason) + "\r" + "Default settings were used.",
                             MbExclamation, "Settings");
     }
 }
@@ -355,11 +384,11 @@ void frmKorvo32::ReadPrefs() {
 bool frmKorvo32::writeSettings() {
     const auto st = settings::write(appFile(settings::kFileName), prefs_);
     if (st) return true;
-    std::string why = st.error().reason;
+    std::string why = displayName(st.error().reason);
     if (st.obstacle == wholefile::Obstacle::ReadOnlyFile) why = "The file is read-only.";
     if (st.obstacle == wholefile::Obstacle::UnwritableDirectory) why += "\rThe directory that holds it cannot be written.";
-    services_.ui.msgBox("The settings could not be saved to " + dospath::join(prefs_.AppDir, settings::kFileName) +
-                            "\r" + why,
+    services_.ui.msgBox("The settings could not be saved to " +
+                            displayName(dospath::join(prefs_.AppDir, settings::kFileName)) + "\r" + why,
                         MbExclamation, "Settings");
     return false;
 }
@@ -400,7 +429,8 @@ void frmKorvo32::UpdatePrefs() {
                            ? services_.launcher.startProgram(player, WindowStyle::MinimizedNoFocus)
                            : services_.launcher.startProgram(player, music, WindowStyle::MinimizedNoFocus);
         if (!started)
-            services_.ui.msgBox("The music player could not be started." + std::string("\r") + started.error().reason,
+            services_.ui.msgBox("The music player could not be started." + std::string("\r") +
+                                    displayName(started.error().reason),
                                 MbExclamation, "Background music");
     }
 }
@@ -512,7 +542,9 @@ void frmKorvo32::File_DblClick(int index) {
     if (Prefs::on(prefs_.PrefDblClickActions)) cmdRun[index].click();
 }
 
-void frmKorvo32::List_Error(const Error& error) { services_.ui.msgBox(error.reason, MbExclamation); }
+void frmKorvo32::List_Error(const std::string& dir, const Error& error) {
+    services_.ui.msgBox(dir.empty() ? displayName(error.reason) : directoryOpenFailure(dir, error), MbExclamation);
+}
 
 // ---- pane menus ----
 

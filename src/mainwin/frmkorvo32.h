@@ -145,8 +145,9 @@ private:
     void File_MouseDown(int pane);
     void File_MouseUp(int pane);
     void File_DblClick(int pane);
-    // A drive that cannot be chosen or a directory that cannot be opened in a pane.
-    void List_Error(const Error& error);
+    // A drive that cannot be chosen (dir empty) or the directory `dir` that
+    // cannot be opened in a pane.
+    void List_Error(const std::string& dir, const Error& error);
 
     // Writes the settings file; false after telling the user it failed.
     bool writeSettings();

@@ -2,6 +2,7 @@
 
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
@@ -11,7 +12,7 @@ namespace k32 {
 void FileCommands::cmdDelete_Click(int Index) {
     auto pass = [&](Pane& p, int i) {
         SPathCheck(Index, i);
-        const std::string shown = dospath::upper(p.ListSelected.list(i));
+        const std::string shown = displayName(dospath::upper(p.ListSelected.list(i)));
         if (!confirmed(win_.prefs().PrefQueryDelete, "Delete",
                        "Delete: " + shown + "\r" + "\r" + "Are you sure?"))
             return;
@@ -24,12 +25,13 @@ void FileCommands::cmdDelete_Click(int Index) {
 void FileCommands::cmdRename_Click(int Index) {
     auto pass = [&](Pane& p, int i) {
         SPathCheck(Index, i);
-        const std::string shown = dospath::upper(p.ListSelected.list(i));
+        const std::string shown = displayName(dospath::upper(p.ListSelected.list(i)));
         const std::string typed = win_.services().ui.inputBox("Rename: " + shown + "\r" + "To: ", "Rename file");
         if (typed.empty()) return;
         win_.DestFile = dospath::join(p.File.path(), typed);
         if (!confirmed(win_.prefs().PrefQueryRename, "Rename",
-                       "Rename: " + shown + "\r" + "To: " + dospath::upper(typed) + "\r" + "\r" + "Are you sure?"))
+                       "Rename: " + shown + "\r" + "To: " + displayName(dospath::upper(typed)) + "\r" + "\r" +
+                           "Are you sure?"))
             return;
         Status done = ops::checkTypedName(typed);
         if (done) done = win_.services().fs.renameFile(win_.prefs().SourceFile, win_.DestFile);

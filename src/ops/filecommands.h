@@ -6,9 +6,11 @@
 // which press the same buttons.
 //
 // Every file command runs in one frame: pane from the button's index, the
-// "No file selected" test, the busy pointer, a walk over the pane's selection
-// list with the source (and target) path of each row, the confirmation where
-// the settings want it, the action, and the re-read of the pane that changed.
+// "No file selected" test, the pane's selection list rebuilt from its file
+// list's marks (SelectionChanged, as a mouse release does), the busy pointer,
+// a walk over that list with the source (and target) path of each row, the
+// confirmation where the settings want it, the action, and the re-read of the
+// pane that changed.
 // A failed action is reported in a box naming the file and the system's
 // reason; the walk then goes on with the next row.
 
@@ -80,6 +82,8 @@ private:
 
     // Whether the program started; the "ERROR: " box with the title's file when not.
     bool started(const Result<pid_t>& launch);
+    // Whether SourceFile is a file a program may be given; the "ERROR: " box when not.
+    bool startable();
     void runError();
 
     frmKorvo32& win_;

@@ -5,6 +5,7 @@
 
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
@@ -49,6 +50,10 @@ void FileCommands::fileCommandFrame(int Index, const std::function<void(Pane&, i
         ErrorNoFileSelected();
         return;
     }
+    // The selection list may lag behind a selection made with the keyboard;
+    // the command acts on what the pane shows as selected. Only once the pane
+    // has a current entry: without one the command changes nothing at all.
+    win_.SelectionChanged(Index);
     win_.setMousePointer(MousePointer::Hourglass);
     // Read once: the list is not re-read during the walk.
     const int n = p.ListSelected.listCount();
@@ -63,7 +68,8 @@ bool FileCommands::confirmed(int16_t ownSwitch, const std::string& title, const 
 }
 
 void FileCommands::reportFailure(const std::string& title, const std::string& what, const Error& error) {
-    win_.services().ui.msgBox(what + "\r" + error.reason, MbExclamation, title);
+    // A reason may quote a name or path: it is one line however it was built.
+    win_.services().ui.msgBox(what + "\r" + displayName(error.reason), MbExclamation, title);
 }
 
 namespace ops {

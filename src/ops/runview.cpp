@@ -3,6 +3,7 @@
 
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 #include "platform/launcher.h"
@@ -47,8 +48,17 @@ bool FileCommands::started(const Result<pid_t>& launch) {
     return false;
 }
 
+bool FileCommands::startable() {
+    // Removed since it was listed, or replaced by a FIFO or a device: a
+    // program would open a missing path, or wait on the FIFO for good.
+    if (win_.services().fs.fileExists(win_.prefs().SourceFile)) return true;
+    runError();
+    return false;
+}
+
 void FileCommands::Runfile() {
     const std::string& sourceFile = win_.prefs().SourceFile;
+    if (!startable()) return;
     // Read afresh for every file: an edit in the preferences counts from its OK on.
     Result<associations::FileContents> file = associations::read(win_.appFile(associations::kFileName));
     if (!file) {
@@ -81,7 +91,8 @@ void FileCommands::cmdRun_Click(int Index) {
     auto pass = [&](Pane& p, int i) {
         SPathCheck(Index, i);
         if (!confirmed(win_.prefs().PrefQueryRun, "Run file",
-                       "Run file: " + dospath::upper(p.ListSelected.list(i)) + "\r" + "\r" + "Are you sure?"))
+                       "Run file: " + displayName(dospath::upper(p.ListSelected.list(i))) + "\r" + "\r" +
+                           "Are you sure?"))
             return;
         Runfile();
     };
@@ -99,8 +110,10 @@ void FileCommands::cmdView_Click(int Index) {
     auto pass = [&](Pane& p, int i) {
         SPathCheck(Index, i);
         if (!confirmed(win_.prefs().PrefQueryRun, "View file",
-                       "View file: " + dospath::upper(p.ListSelected.list(i)) + "\r" + "\r" + "Are you sure?"))
+                       "View file: " + displayName(dospath::upper(p.ListSelected.list(i))) + "\r" + "\r" +
+                           "Are you sure?"))
             return;
+        if (!startable()) return;
         const std::string& sourceFile = win_.prefs().SourceFile;
         const char* viewer = lastThreeUpper(sourceFile) == "DOC" ? "wordpad.exe " : "notepad.exe ";
         (void)started(win_.services().launcher.startProgram(viewer, sourceFile, WindowStyle::NormalFocus));

@@ -111,6 +111,9 @@ std::string normalize(std::string_view path) {
     }
     std::string out = prefix;
     if (absolute || !prefix.empty()) out += '\\';
+    // A relative path whose first name reads as a drive ("x\..\d:") would
+    // become that drive's path; the "." keeps it relative.
+    else if (!parts.empty() && hasDrive(parts.front())) out += ".\\";
     for (size_t k = 0; k < parts.size(); ++k) {
         if (k) out += '\\';
         out += parts[k];

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/wholefile.h"
 
@@ -140,7 +141,8 @@ std::string DriveTable::warningBoxText(const std::vector<std::string>& warnings)
     constexpr size_t kMaxLines = 10;
     const size_t shown = warnings.size() <= kMaxLines ? warnings.size() : kMaxLines - 1;
     std::string text;
-    for (size_t i = 0; i < shown; ++i) text += (i ? "\r" : "") + warnings[i];
+    // A warning quotes a line of the file, which may hold a carriage return of its own.
+    for (size_t i = 0; i < shown; ++i) text += (i ? "\r" : "") + displayName(warnings[i]);
     if (shown < warnings.size())
         text += "\r\u2026 and " + std::to_string(warnings.size() - shown) + " more lines";
     return text;

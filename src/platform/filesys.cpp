@@ -18,6 +18,7 @@
 #include "platform/fs_dirindex.h"
 #include "platform/fs_edit.h"
 #include "platform/fs_resolve.h"
+#include "platform/fs_temp.h"
 #include "platform/posix.h"
 #include "platform/fs_listrules.h"
 
@@ -26,6 +27,7 @@ namespace k32 {
 using fsdetail::ambiguousError;
 using fsdetail::AttrMemo;
 using fsdetail::DirEdit;
+using fsdetail::notRegularError;
 using fsdetail::Target;
 
 struct FileSystem::Cache {
@@ -34,6 +36,7 @@ struct FileSystem::Cache {
 
     fsdetail::DirIndexCache index;
     fsdetail::Resolver resolver;
+    fsdetail::TemporarySweeper temps;
     uint64_t attributeReads = 0;
 };
 
@@ -86,14 +89,15 @@ bool sameFile(const struct stat& st, const std::string& host) {
 enum class Existing { Replaceable, SameEntry };
 
 // The rules for a target that exists, the same for a copy and a move of `s`:
-// no directory as the source; never onto the source itself (a move may only
-// change its case, SameEntry); never a pick among case twins; under
-// Replace::Never nothing more (EEXIST); else no directory and no read-only
-// file as the target.
+// no directory or other non-file as the source; never onto the source itself
+// (a move may only change its case, SameEntry); never a pick among case
+// twins; under Replace::Never nothing more (EEXIST); else only a regular file
+// that is not read-only as the target.
 Result<Existing> checkExisting(const Target& s, const Target& d, Replace replace) {
     struct stat sst {};
     if (Status st = posix::stat(s.host, sst); !st) return st.error();
     if (S_ISDIR(sst.st_mode)) return Error::fromErrno(EISDIR);
+    if (!S_ISREG(sst.st_mode)) return notRegularError(s.diskName);
     if (d.ambiguous) {
         for (size_t i = 0; i < d.twins.size(); ++i)
             if (sameFile(sst, d.existingHost(i))) return sameFileError();
@@ -108,9 +112,26 @@ Result<Existing> checkExisting(const Target& s, const Target& d, Replace replace
     struct stat dst {};
     if (::stat(d.host.c_str(), &dst) == 0) {  // a dangling link may go
         if (S_ISDIR(dst.st_mode)) return Error::fromErrno(EISDIR);
-        if (!(dst.st_mode & S_IWUSR)) return Error::fromErrno(EACCES);
+        if (!S_ISREG(dst.st_mode))
+            return Error::custom("The target \"" + d.diskName + "\" is not a regular file", EINVAL);
+        if (!(dst.st_mode & S_IWUSR)) return Error::custom("The target \"" + d.diskName + "\" is read-only", EACCES);
     }
     return Existing::Replaceable;
+}
+
+// Whether a delete or rename may act on the entry `t`, whose lstat is `st`:
+// a regular file, or a link to one, whose stat goes to `shown`. A link to
+// nothing may go too (there is nothing behind it to harm, and `shown` keeps
+// the link's own stat); a directory, or a link to one, is EISDIR.
+Status fileEntry(const Target& t, const struct stat& st, struct stat& shown) {
+    shown = st;
+    if (S_ISLNK(st.st_mode) && ::stat(t.host.c_str(), &shown) != 0) {
+        shown = st;
+        return Status::success();
+    }
+    if (S_ISREG(shown.st_mode)) return Status::success();
+    if (S_ISDIR(shown.st_mode)) return Error::fromErrno(EISDIR);
+    return notRegularError(t.diskName);
 }
 
 }  // namespace
@@ -124,7 +145,10 @@ FileSystem::Batch::Batch(const FileSystem& fs) : fs_(fs) { fs_.cache_->resolver.
 
 FileSystem::Batch::~Batch() { fs_.cache_->resolver.endBatch(); }
 
-void FileSystem::dropCaches() const { cache_->index.clear(); }
+void FileSystem::dropCaches() const {
+    cache_->index.clear();
+    cache_->temps.clear();
+}
 
 uint64_t FileSystem::indexReads() const { return cache_->index.reads(); }
 
@@ -249,6 +273,7 @@ Result<uint64_t> FileSystem::fileLen(std::string_view dosPath) const {
     struct stat st {};
     if (stat(t.value().host.c_str(), &st) != 0) return Error::fromErrno(errno);
     if (S_ISDIR(st.st_mode)) return Error::fromErrno(EISDIR);
+    if (!S_ISREG(st.st_mode)) return notRegularError(t.value().diskName);
     return uint64_t(st.st_size);
 }
 
@@ -298,6 +323,7 @@ Status FileSystem::setAttr(std::string_view dosPath, int attrs) {
     const char* host = target.host.c_str();
     struct stat st {};
     if (stat(host, &st) != 0) return Error::fromErrno(errno);
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return notRegularError(target.diskName);
 
     if (isDotName(target.diskName) && !(attrs & AttrHidden))
         return Error::custom("\"" + target.diskName + "\" begins with a dot, so it is always hidden", EINVAL);
@@ -353,11 +379,11 @@ Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace 
     if (!found) return found.error();
     const auto& [s, d] = found.value();
     if (d.root) return Error::fromErrno(EISDIR);
-    if (!d.exists) return DirEdit(cache_->index, d).copyToNew(s.host, d, /*syncData=*/false);
+    if (!d.exists) return DirEdit(cache_->index, cache_->temps, d).copyToNew(s.host, d, /*syncData=*/false);
     Result<Existing> existing = checkExisting(s, d, replace);
     if (!existing) return existing.error();
     if (existing.value() == Existing::SameEntry) return sameFileError();
-    return DirEdit(cache_->index, d).copyOver(s.host, d, /*syncData=*/false);
+    return DirEdit(cache_->index, cache_->temps, d).copyOver(s.host, d, /*syncData=*/false);
 }
 
 Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace replace, MoveBy how) {
@@ -379,9 +405,11 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
         if (fstatat(srcDir >= 0 ? srcDir : AT_FDCWD, srcDir >= 0 ? s.diskName.c_str() : s.host.c_str(), &sst, 0) != 0)
             return Error::fromErrno(errno);
         if (S_ISDIR(sst.st_mode)) return Error::fromErrno(EISDIR);
+        // A rename would carry a FIFO or a device into the target unseen.
+        if (!S_ISREG(sst.st_mode)) return notRegularError(s.diskName);
     }
 
-    DirEdit edit(cache_->index, s, &d);
+    DirEdit edit(cache_->index, cache_->temps, s, &d);
     if (how == MoveBy::Rename) {
         Status renamed = edit.rename(s, d, d.entryName(), d.exists ? Replace::Allowed : Replace::Never, s.diskType);
         if (renamed || renamed.error().code != EXDEV) return renamed;
@@ -406,12 +434,11 @@ Status FileSystem::deleteFile(std::string_view dosPath) {
     if (!target.haveSt) {
         if (Status s = posix::lstat(target.host, st); !s) return s;
     }
-    if (S_ISDIR(st.st_mode)) return Error::fromErrno(EISDIR);
     // A link is judged by the file it shows in the list.
     struct stat shown {};
-    if (::stat(target.host.c_str(), &shown) == 0 && S_ISREG(shown.st_mode) && !(shown.st_mode & S_IWUSR))
-        return Error::fromErrno(EACCES);
-    return DirEdit(cache_->index, target).remove(target);
+    if (Status kind = fileEntry(target, st, shown); !kind) return kind;
+    if (S_ISREG(shown.st_mode) && !(shown.st_mode & S_IWUSR)) return Error::fromErrno(EACCES);
+    return DirEdit(cache_->index, cache_->temps, target).remove(target);
 }
 
 Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool wantDir) {
@@ -424,9 +451,11 @@ Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool 
     if (!s.haveSt) {
         if (Status ls = posix::lstat(s.host, st); !ls) return ls;
     }
-    const bool isDir = S_ISDIR(st.st_mode);
-    if (wantDir && !isDir) return Error::fromErrno(ENOTDIR);
-    if (!wantDir && isDir) return Error::fromErrno(EISDIR);
+    if (wantDir && !S_ISDIR(st.st_mode)) return Error::fromErrno(ENOTDIR);
+    if (!wantDir) {
+        struct stat shown {};
+        if (Status kind = fileEntry(s, st, shown); !kind) return kind;
+    }
 
     if (d.exists) {
         // Another entry holds the name in some case: never replace it.
@@ -438,9 +467,9 @@ Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool 
     }
     // A case change renames the entry onto itself; on a case-insensitive file
     // system the no-replace form would see the target as taken.
-    Status renamed = DirEdit(cache_->index, s, &d)
+    Status renamed = DirEdit(cache_->index, cache_->temps, s, &d)
                          .rename(s, d, d.name, d.exists ? Replace::Allowed : Replace::Never, fsdetail::entryType(st.st_mode));
-    if (isDir) cache_->resolver.forgetBatch();
+    if (wantDir) cache_->resolver.forgetBatch();
     return renamed;
 }
 
@@ -452,7 +481,7 @@ Status FileSystem::makeDir(std::string_view dosPath) {
     Result<Target> t = cache_->resolver.locate(dosPath);
     if (!t) return t.error();
     if (t.value().exists) return Error::fromErrno(EEXIST);
-    return DirEdit(cache_->index, t.value()).makeDir(t.value());
+    return DirEdit(cache_->index, cache_->temps, t.value()).makeDir(t.value());
 }
 
 Result<FreeSpace> FileSystem::freeSpace(std::string_view dosPath) const {

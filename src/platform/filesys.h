@@ -55,6 +55,11 @@ struct FreeSpace {
 // What a resolved entry shows, links followed.
 enum class EntryKind { None, File, Directory, Other };
 
+// The file commands act on regular files and links to them, the entries a
+// listing shows. Anything else that has taken a listed file's name since (a
+// FIFO, a socket, a device, or a link to one) is refused by name ("x.txt" is
+// not a regular file), never waited on and never moved, removed or changed.
+
 // Outcome of resolving one drive-letter path.
 // An ambiguous path counts as existing (some entry holds the name), but names
 // no entry in particular: diskName is empty and host ends in the typed name.
@@ -125,6 +130,7 @@ public:
     // Subdirectory names of a directory, sorted without regard to case.
     Result<std::vector<std::string>> listDirs(std::string_view dosDir) const;
 
+    // Refuses a directory (EISDIR) and anything else that is not a regular file.
     Result<uint64_t> fileLen(std::string_view dosPath) const;
     // Sum of the lengths of `names` inside `dosDir`; a name that is gone counts 0.
     uint64_t sumLengths(std::string_view dosDir, const std::vector<std::string>& names) const;
@@ -137,9 +143,10 @@ public:
     // the copy fails. An existing target (found without regard to case) is
     // refused with EEXIST under Replace::Never; under Replace::Allowed it is
     // replaced through a temporary file and a rename and keeps its on-disk
-    // name, unless it is read-only (EACCES) or a directory (EISDIR). A copy
-    // onto the source itself (same inode) is refused. Mode bits, times and
-    // the DOS attribute go with the data.
+    // name, unless it is read-only (EACCES, "The target ... is read-only"), a
+    // directory (EISDIR) or no regular file. A copy onto the source itself
+    // (same inode) is refused. A target directory that is missing is named in
+    // the error. Mode bits, times and the DOS attribute go with the data.
     Status copyFile(std::string_view src, std::string_view dst, Replace replace = Replace::Never);
     // Moves by rename(2); across file systems by copy, fsync, then delete of
     // the source. The source stays in place when any step before the delete

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <utility>
 
+#include "platform/fs_resolve.h"
+#include "platform/fs_temp.h"
 #include "platform/posix.h"
 
 namespace k32::fsdetail {
@@ -75,11 +78,16 @@ struct Source {
 };
 
 Status openSource(const std::string& src, Source& s) {
-    Result<posix::Fd> fd = posix::open(src, O_RDONLY);
-    if (!fd) return fd.error();
+    // What is opened is only known once it is open: a FIFO put in a listed
+    // file's place would wait for a writer forever without O_NONBLOCK (which
+    // a regular file ignores), and a terminal would become ours without O_NOCTTY.
+    const std::string_view name = std::string_view(src).substr(src.rfind('/') + 1);
+    Result<posix::Fd> fd = posix::open(src, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (!fd) return fd.error().code == ENXIO ? notRegularError(name) : fd.error();  // a socket
     s.fd = std::move(fd).value();
     if (fstat(s.fd.get(), &s.st) != 0) return Error::fromErrno(errno);
     if (S_ISDIR(s.st.st_mode)) return Error::fromErrno(EISDIR);
+    if (!S_ISREG(s.st.st_mode)) return notRegularError(name);
     return Status::success();
 }
 
@@ -93,22 +101,61 @@ Status finish(const Source& s, posix::Fd out, const std::string& outPath, bool s
     return st;
 }
 
+// An unnamed file (O_TMPFILE) needs no temporary name, so a program killed
+// half-way leaves nothing at all; it is given its name through /proc/self/fd.
+// False when this system cannot do that.
+bool unnamedFilesWork() {
+    static const bool procFds = access("/proc/self/fd", X_OK) == 0;
+    return procFds;
+}
+
+bool noUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
+Status copyToNewUnnamed(const Source& s, posix::Fd out, const std::string& dst, bool syncData) {
+    Status st = fillCopy(s.fd.get(), s.st, out.get(), syncData);
+    bool linked = false;
+    if (st) {
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", out.get());
+        // Fails with EEXIST rather than replace a file that took the name meanwhile.
+        linked = linkat(AT_FDCWD, self, AT_FDCWD, dst.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        if (!linked) st = Error::fromErrno(errno);
+    }
+    Status closed = out.close();
+    if (st && !closed) st = closed;
+    if (!st && linked) unlink(dst.c_str());
+    return st;
+}
+
 }  // namespace
 
-Status copyToNew(const std::string& src, const std::string& dst, bool syncData) {
+Status copyToNew(const std::string& src, const std::string& dir, const std::string& dst, bool syncData) {
     Source s;
     Status opened = openSource(src, s);
     if (!opened) return opened;
-    Result<posix::Fd> out = posix::open(dst, O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (!out) return out.error();
-    return finish(s, std::move(out).value(), dst, syncData);
+    // The copy gets its name only when whole: a program killed half-way never
+    // leaves half a file that looks like the real one.
+    if (unnamedFilesWork()) {
+        Result<posix::Fd> out = posix::open(dir, O_WRONLY | O_TMPFILE, 0600);
+        if (out) return copyToNewUnnamed(s, std::move(out).value(), dst, syncData);
+        if (!noUnnamedFiles(out.error().code)) return out.error();
+    }
+    Result<posix::TempFile> temp = createTemporary(dir);
+    if (!temp) return temp.error();
+    const std::string path = std::move(temp.value().path);
+    Status st = finish(s, std::move(temp.value().fd), path, syncData);
+    if (!st) return st;
+    // A file that took the name meanwhile stays; the copy goes.
+    Status renamed = posix::renameNoReplace(AT_FDCWD, path.c_str(), AT_FDCWD, dst.c_str());
+    if (!renamed) unlink(path.c_str());
+    return renamed;
 }
 
 Status copyOver(const std::string& src, const std::string& dir, const std::string& existing, bool syncData) {
     Source s;
     Status opened = openSource(src, s);
     if (!opened) return opened;
-    Result<posix::TempFile> temp = posix::createTemporary(dir == "/" ? "/.k32-copy-" : dir + "/.k32-copy-", ".tmp", 0600);
+    Result<posix::TempFile> temp = createTemporary(dir);
     if (!temp) return temp.error();
     const std::string path = std::move(temp.value().path);
     Status st = finish(s, std::move(temp.value().fd), path, syncData);

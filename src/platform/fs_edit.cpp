@@ -7,10 +7,12 @@
 
 namespace k32::fsdetail {
 
-DirEdit::DirEdit(DirIndexCache& cache, const Target& a, const Target* b) : cache_(cache) {
+DirEdit::DirEdit(DirIndexCache& cache, TemporarySweeper& temps, const Target& a, const Target* b) : cache_(cache) {
+    if (temps.sweep(a.parentHost)) cache_.invalidate(a.parentHost);
     dirs_[0].dir = a.parentHost;
     cache_.prepare(a.parentHost, a.haveParentSt ? &a.parentSt : nullptr);
     if (b && b->parentHost != a.parentHost) {
+        if (temps.sweep(b->parentHost)) cache_.invalidate(b->parentHost);
         dirs_[1].dir = b->parentHost;
         cache_.prepare(b->parentHost, b->haveParentSt ? &b->parentSt : nullptr);
     }
@@ -72,8 +74,8 @@ Status DirEdit::makeDir(const Target& t) {
 }
 
 Status DirEdit::copyToNew(const std::string& srcHost, const Target& dst, bool syncData) {
-    // Refuses a directory as its source itself.
-    Status s = checked(fsdetail::copyToNew(srcHost, dst.host, syncData));
+    // Refuses a directory, or anything else but a regular file, as its source itself.
+    Status s = checked(fsdetail::copyToNew(srcHost, dst.parentHost, dst.host, syncData));
     if (s) came(dst.parentHost, dst.name, DT_REG);
     return s;
 }

@@ -8,6 +8,7 @@
 #include "platform/filesys.h"
 #include "platform/fs_dirindex.h"
 #include "platform/fs_resolve.h"
+#include "platform/fs_temp.h"
 #include "platform/result.h"
 
 namespace k32::fsdetail {
@@ -23,8 +24,9 @@ namespace k32::fsdetail {
 // it does for a change in a directory it was not made for.
 class DirEdit {
 public:
-    // The directories holding the last components of `a` and `b`.
-    DirEdit(DirIndexCache& cache, const Target& a, const Target* b = nullptr);
+    // The directories holding the last components of `a` and `b`. What a
+    // killed copy of ours left in them goes first (TemporarySweeper).
+    DirEdit(DirIndexCache& cache, TemporarySweeper& temps, const Target& a, const Target* b = nullptr);
     ~DirEdit();
     DirEdit(const DirEdit&) = delete;
     DirEdit& operator=(const DirEdit&) = delete;

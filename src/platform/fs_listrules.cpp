@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/fs_attr.h"
+#include "platform/fs_temp.h"
 
 namespace k32::fsdetail {
 
@@ -49,7 +50,7 @@ void FileRule::rememberAttributes(dev_t dev, int64_t changedBeforeNs) {
 
 bool FileRule::shows(const char* name, size_t len, unsigned char type, uint64_t* size, AttrMemo* memo) {
     if (type == DT_DIR || type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK) return false;
-    if (hasBackslash(name, len)) return false;
+    if (hasBackslash(name, len) || isTemporaryName(std::string_view(name, len))) return false;
     const bool named = pattern_.matches(std::string_view(name, len));
     if (!named && also_ != AlsoList::Programs) return false;
     if (!filters_.hidden && name[0] == '.') return false;

@@ -22,6 +22,10 @@ Error ambiguousError(std::string_view name) {
                          ENOTUNIQ);
 }
 
+Error notRegularError(std::string_view name) {
+    return Error::custom("\"" + std::string(name) + "\" is not a regular file", EINVAL);
+}
+
 unsigned char entryType(mode_t mode) {
     if (S_ISREG(mode)) return DT_REG;
     if (S_ISDIR(mode)) return DT_DIR;
@@ -215,6 +219,10 @@ Result<std::pair<Target, Target>> Resolver::locateFromTo(std::string_view from, 
     Result<Target> src = locateExisting(from);
     if (!src) return src.error();
     Result<Target> dst = locate(to);
+    // The source is there; what is missing is the target's directory, and a
+    // bare "No such file or directory" would seem to speak of the source.
+    if (!dst && dst.error().code == ENOENT)
+        return Error::custom("The directory " + dospath::parent(dospath::normalize(to)) + " does not exist", ENOENT);
     if (!dst) return dst.error();
     return std::pair<Target, Target>(std::move(src).value(), std::move(dst).value());
 }

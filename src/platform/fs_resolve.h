@@ -18,6 +18,10 @@ namespace k32::fsdetail {
 
 std::string hostJoin(const std::string& dir, std::string_view name);
 Error ambiguousError(std::string_view name);
+// The refusal of an entry a file command does not act on: a FIFO, a socket, a
+// device, or a link to one. The list shows regular files (and links to them)
+// only, so such an entry has taken a listed file's place since the listing.
+Error notRegularError(std::string_view name);
 // The DT_ value of a stat mode (DT_UNKNOWN for what no listing cares about).
 unsigned char entryType(mode_t mode);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mainwin/frmkorvo32.h"
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/ui.h"
 #include "prefs/associations.h"
@@ -31,8 +32,8 @@ void frmPreferences::LoadAssociations() {
     } else if (file.error().code != ENOENT) {
         // A first run has no file yet; anything else the user should know,
         // as the lists then start empty.
-        services_.ui.msgBox("The associations file " + associationsFileName() + " could not be read." + "\r" +
-                                file.error().reason,
+        services_.ui.msgBox("The associations file " + displayName(associationsFileName()) + " could not be read." +
+                                "\r" + displayName(file.error().reason),
                             MbExclamation, "Associations");
     }
     AssociationsChanged = 0;
@@ -46,8 +47,8 @@ void frmPreferences::SaveAssociations() {
     // file whole, and the flag stays set so the next OK tries again.
     const Status saved = associations::write(associationsHostFile(), entries);
     if (!saved)
-        services_.ui.msgBox("The associations could not be saved to " + associationsFileName() + "\r" +
-                                saved.error().reason,
+        services_.ui.msgBox("The associations could not be saved to " + displayName(associationsFileName()) + "\r" +
+                                displayName(saved.error().reason),
                             MbExclamation, "Associations");
 }
 

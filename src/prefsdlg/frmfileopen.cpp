@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
@@ -109,7 +110,9 @@ frmFileOpen::frmFileOpen(Services& services)
     Dir1.onChange = [this] { Dir1_Change(); };
     Drive1.onChange = [this] { Drive1_Change(); };
     Drive1.onError = [this](const Error& e) { List_Error(e); };
-    Dir1.onError = [this](const Error& e) { List_Error(e); };
+    Dir1.onError = [this](const std::string& dir, const Error& e) {
+        services_.ui.msgBox(directoryOpenFailure(dir, e), MbExclamation, request_.title);
+    };
     cmbFilter.onClick = [this] { cmbFilter_Click(); };
 }
 
@@ -223,7 +226,7 @@ void frmFileOpen::cmdOK_Click() {
 }
 
 void frmFileOpen::notFound(const std::string& typed) {
-    services_.ui.msgBox(typed + "\r" + "File not found.", MbExclamation, request_.title);
+    services_.ui.msgBox(displayName(typed) + "\r" + "File not found.", MbExclamation, request_.title);
 }
 
 void frmFileOpen::cmdCancel_Click() {
@@ -247,13 +250,16 @@ void frmFileOpen::Drive1_Change() {
     if (followingDir_) return;
     const Status opened = Dir1.setPath(Drive1.drive());
     if (opened) return;
-    services_.ui.msgBox("Drive " + dospath::upper(Drive1.drive().substr(0, 2)) + " cannot be read." + "\r" + opened.error().reason,
+    services_.ui.msgBox("Drive " + dospath::upper(Drive1.drive().substr(0, 2)) + " cannot be read." + "\r" +
+                            displayName(opened.error().reason),
                         MbExclamation, request_.title);
     // The list goes back to the drive the directory list still shows.
     driveFollowsDir();
 }
 
-void frmFileOpen::List_Error(const Error& error) { services_.ui.msgBox(error.reason, MbExclamation, request_.title); }
+void frmFileOpen::List_Error(const Error& error) {
+    services_.ui.msgBox(displayName(error.reason), MbExclamation, request_.title);
+}
 
 void frmFileOpen::cmbFilter_Click() {
     const int i = cmbFilter.listIndex();

@@ -92,7 +92,23 @@ frmPreferences::frmPreferences(Services& services, Prefs& prefs, frmKorvo32& mai
     setBorderStyle(BorderStyle::FixedToolWindow);
     declareLayout();
     declareEditor();
+    declareTabOrder();
     bindHandlers();
+}
+
+void frmPreferences::declareTabOrder() {
+    // The tabs, the page's controls as a person reads them, then the window's
+    // own buttons. Controls of the pages not shown take no focus.
+    setTabOrder({&SSTabPrefs,
+                 &chkReadOnly, &chkHidden, &chkSystem, &ChkChangingDir, &chkSelectingFiles, &OptStartupDir[0],
+                 &OptStartupDir[1],
+                 &ChkQuery, &chkQueryAll, &ChkQueryCopy, &ChkQueryMove, &ChkQueryDelete, &ChkQueryRename,
+                 &chkQueryPack, &ChkQueryUnpack, &ChkQueryRun, &ChkQueryCreate,
+                 &ListExt, &ListPath, &cmdRemove, &cmdEdit, &cmdAdd, &TxtExt, &TxtPath, &cmdAssBrowse, &cmdAssCancel,
+                 &cmdAssOk,
+                 &ChkEnableDblClickActions, &chkBackgroundMusic, &TxtMusicFile, &cmdBrowse, &OptFetch[0], &OptFetch[1],
+                 &OptFetch[2],
+                 &cmdCancel, &cmdOk});
 }
 
 void frmPreferences::declareLayout() {

@@ -119,6 +119,7 @@ private:
 
     void declareLayout();
     void declareEditor();
+    void declareTabOrder();
     void bindHandlers();
     // The first step of every box's click handling.
     void plainClick(const CheckBox& box, int16_t Prefs::*setting);

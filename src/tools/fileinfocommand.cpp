@@ -2,6 +2,7 @@
 
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
+#include "platform/displayname.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
 
@@ -17,13 +18,17 @@ void FileInfoCommand::cmdFileInfo_Click(int index) {
     Pane& pane = main_.pane(index);
     Services& services = main_.services();
     Prefs& prefs = main_.prefs();
+    // As every file command: the files the pane shows as selected, whatever
+    // the keyboard did since the selection list was last rebuilt.
+    main_.SelectionChanged(index);
     // The series has no way out: each file's dialog follows whatever closed the one before.
     const int n = pane.ListSelected.listCount();
     for (int i = 0; i < n; ++i) {
         commands_.SPathCheck(index, i);
         Result<FileFacts> facts = readFileFacts(services.fs, prefs.SourceFile);
         if (!facts) {
-            services.ui.msgBox("The file " + prefs.SourceFile + " cannot be read." + "\r" + facts.error().reason,
+            services.ui.msgBox("The file " + displayName(prefs.SourceFile) + " cannot be read." + "\r" +
+                                   displayName(facts.error().reason),
                                MbExclamation, "FileInfo");
             continue;
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The file information command of the button column (cmdFileInfo, and the
 // pane menus' "FileInfo"): one modal FrmFileInfo per file selected in the
-// pane, in the order of the selection list.
+// pane, in the order of the selection list, which it first rebuilds from the
+// file list's marks as the file commands do.
 
 #include "platform/controls/formslot.h"
 #include "tools/frmfileinfo.h"

@@ -3,22 +3,21 @@
 #include <clocale>
 #include <mutex>
 
+#include "platform/displayname.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
 
 namespace k32 {
 
 AttrBoxes attributeBoxes(int origAttr) {
-    const int v = origAttr > 7 ? origAttr - 32 : origAttr;
-    if (v < 1 || v > 7) return {};
-    return {v & AttrReadOnly ? 1 : 0, v & AttrHidden ? 1 : 0, v & AttrSystem ? 1 : 0};
+    return {origAttr & AttrReadOnly ? 1 : 0, origAttr & AttrHidden ? 1 : 0, origAttr & AttrSystem ? 1 : 0};
 }
 
 int savedAttributes(int origAttr, const AttrBoxes& boxes) {
-    int attrs = origAttr > 7 ? AttrArchive : 0;
-    if (boxes.hidden) attrs += AttrHidden;
-    if (boxes.system) attrs += AttrSystem;
-    if (boxes.readOnly) attrs += AttrReadOnly;
+    int attrs = origAttr & ~(AttrReadOnly | AttrHidden | AttrSystem);
+    if (boxes.hidden) attrs |= AttrHidden;
+    if (boxes.system) attrs |= AttrSystem;
+    if (boxes.readOnly) attrs |= AttrReadOnly;
     return attrs;
 }
 
@@ -70,9 +69,11 @@ FrmFileInfo::FrmFileInfo(Services& services, Prefs& prefs)
     lblFilename.place(120, 120, 855, 255);
     lblFilename.setCaption("Filename:");
     LblFilenametxt.place(1020, 120, 3195, 255);
+    LblFilenametxt.setUseMnemonic(false);
     LblLocation.place(120, 480, 855, 255);
     LblLocation.setCaption("Location:");
     LblLocationTxt.place(1020, 480, 4215, 255);
+    LblLocationTxt.setUseMnemonic(false);
     LblSize.place(480, 1020, 495, 255);
     LblSize.setCaption("Size:");
     LblSizeTxt.place(1020, 1020, 2415, 255);
@@ -122,8 +123,8 @@ void FrmFileInfo::fillIn() {
     const std::string& src = prefs_.SourceFile;
     const size_t cut = src.rfind('\\');
     const size_t nameStart = cut == std::string::npos ? 0 : cut + 1;
-    LblFilenametxt.setCaption(src.substr(nameStart));
-    LblLocationTxt.setCaption(src.substr(0, nameStart));
+    LblFilenametxt.setCaption(displayName(src.substr(nameStart)));
+    LblLocationTxt.setCaption(displayName(src.substr(0, nameStart)));
     LblSizeTxt.setCaption(std::to_string(facts_.size) + " bytes");
     LblModifiedTxt.setCaption(generalDate(facts_.modified));
 
@@ -150,8 +151,8 @@ void FrmFileInfo::cmdOK_Click() {
         if (!st) {
             // The file keeps what it had; the dialog stays so the user can
             // change the boxes again or cancel.
-            services_.ui.msgBox("The attributes of " + prefs_.SourceFile + " could not be changed." + "\r" +
-                                    st.error().reason,
+            services_.ui.msgBox("The attributes of " + displayName(prefs_.SourceFile) + " could not be changed." +
+                                    "\r" + displayName(st.error().reason),
                                 MbExclamation, "FileInfo");
             return;
         }

@@ -28,12 +28,12 @@ struct AttrBoxes {
     bool operator==(const AttrBoxes&) const = default;
 };
 
-// The boxes for an attribute value as read: archive (32) is taken off a value
-// above 7, and only what is then 1 to 7 ticks anything; a value carrying any
-// further bit ticks nothing.
+// The boxes for an attribute value as read, each from its own bit (1, 2, 4),
+// whatever further bits the value carries: another program's bits (file
+// servers write 0x2020) must not hide a read-only file's protection.
 AttrBoxes attributeBoxes(int origAttr);
-// The value to write back: archive as the file had it (kept whenever the
-// value read was above 7), plus the ticked boxes; other bits are dropped.
+// The value to write back: the value as read with bits 1, 2 and 4 taken from
+// the boxes; archive and every other bit stay as the file had them.
 int savedAttributes(int origAttr, const AttrBoxes& boxes);
 
 // Date and time in the user's general date form: the locale's short date, a

@@ -1,5 +1,6 @@
 #include "tools/frmfreehdspace.h"
 
+#include "platform/displayname.h"
 #include "platform/filesys.h"
 #include "platform/ui.h"
 
@@ -29,6 +30,7 @@ frmFreeHDSpace::frmFreeHDSpace(Services& services)
       services_(services) {
     setBorderStyle(BorderStyle::FixedToolWindow);
     Drive1.place(180, 120, 2355, 315);
+    Drive1.setAccessibleName("Drive");
     LblTotal.place(240, 600, 555, 255);
     LblTotal.setCaption("Total:");
     LblTotalbytes.place(840, 600, 1635, 255);
@@ -59,7 +61,7 @@ void frmFreeHDSpace::Drive1_Change() {
     LblTotalbytes.setCaption(groupedBytes(space.totalBytes()));
 }
 
-void frmFreeHDSpace::Drive1_Error(const Error& error) { services_.ui.msgBox(error.reason, MbExclamation); }
+void frmFreeHDSpace::Drive1_Error(const Error& error) { services_.ui.msgBox(displayName(error.reason), MbExclamation); }
 
 void frmFreeHDSpace::cmdOK_Click() { services_.ui.hide(*this); }
 

@@ -30,6 +30,7 @@ frmKorvo32About::frmKorvo32About(Services& services, Prefs& prefs, frmKorvo32& m
     ImgLogo.setContainer(SSPLogo);
     ImgLogo.place(60, 60, 3240, 2865);
     ImgLogo.setImage("logo-large");
+    ImgLogo.setAccessibleName("Korvo32 logo");
 
     LblTitle.place(3600, 0, 2955, 675);
     LblTitle.setCaption("Korvo 32");

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 #include "platform/fs_walk.h"
@@ -140,7 +141,9 @@ void frmKorvo32Search::bindHandlers() {
     // A drive that cannot be chosen leaves the lists as they are, without a word.
     drvList.onError = [](const Error&) {};
     dirList.onChange = [this] { dirList_Change(); };
-    dirList.onError = [this](const Error& e) { services_.ui.msgBox(e.reason, MbExclamation); };
+    dirList.onError = [this](const std::string& dir, const Error& e) {
+        services_.ui.msgBox(directoryOpenFailure(dir, e), MbExclamation);
+    };
     dirList.onLostFocus = [this] { dirList_LostFocus(); };
     cmdSearch.onClick = [this] { cmdSearch_Click(); };
     cmdExit.onClick = [this] { cmdExit_Click(); };

@@ -30,8 +30,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Version) == "$version" ]] || fail "Version is $(field Version), not $version"
 [[ $(field Architecture) == amd64 ]] || fail "Architecture is $(field Architecture)"
 depends=", $(field Depends),"
-# From the binary (shlibdeps) and the three it needs without linking them.
-for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-dejavu-core fonts-dejavu-extra xdg-utils; do
+# From the binary (shlibdeps) and the four it needs without linking them.
+for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-dejavu-core fonts-dejavu-extra fonts-symbola xdg-utils; do
   [[ $depends == *", $p "* || $depends == *", $p,"* ]] || fail "Depends lacks $p: $depends"
 done
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include "support/mainwinfixture.h"
+#include "support/unprivileged.h"
 
 namespace k32::test {
 namespace {
@@ -144,25 +147,48 @@ TEST_F(PanesTest, DriveErrorLeavesThePaneWhereItWas) {
 }
 
 // The window, not the renderer, tells the user: the box goes through the
-// window services like every other box of the window.
+// window services like every other box of the window. It names the directory
+// that could not be opened, and the highlight goes back to the one the pane
+// still shows. Run as an ordinary user too: root opens any directory.
 TEST_F(PanesTest, ADirectoryThatCannotBeOpenedIsReportedByTheWindowAndThePaneStays) {
+    if (rerunUnprivileged()) return;
+    tree.mkdir("C:\\WORK\\Locked");
+    ASSERT_EQ(::chmod(tree.hostPath("C:\\WORK\\Locked").c_str(), 0), 0);
     start();
-    for (int pane : {0, 1}) {
-        SCOPED_TRACE(pane);
-        const std::string dir = pane == 0 ? "C:\\WORK" : "D:\\BAK";
-        tree.mkdir(dir + "\\GONE");
-        Pane& p = win->pane(pane);
+    struct Case {
+        int pane;
+        const char* dir;
+        const char* entry;  // the subdirectory that cannot be opened
+        bool removed;       // since the list was read; else without permission
+    };
+    const Case cases[] = {
+        {0, "C:\\WORK", "GONE", true}, {1, "D:\\BAK", "GONE", true}, {0, "C:\\WORK", "Locked", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dir) + "\\" + c.entry);
+        const std::string dir = c.dir;
+        if (c.removed) tree.mkdir(dir + "\\GONE");
+        Pane& p = win->pane(c.pane);
         ASSERT_TRUE(p.Dir.refresh());
-        ASSERT_EQ(p.Dir.entryName(0), "GONE");
-        ASSERT_EQ(::rmdir(tree.hostPath(dir + "\\GONE").c_str()), 0);
+        int entry = -1;
+        for (int i = 0; i < p.Dir.listCount(); ++i)
+            if (p.Dir.entryName(i) == c.entry) entry = i;
+        ASSERT_GE(entry, 0);
+        if (c.removed) {
+            ASSERT_EQ(::rmdir(tree.hostPath(dir + "\\GONE").c_str()), 0);
+        }
         const std::string summary = p.LblDirInfo.caption();
-        ui.expectMsgBox(Error::fromErrno(ENOENT).reason, MbExclamation, "Korvo32");
-        EXPECT_FALSE(p.Dir.userDoubleClick(0));
+        p.Dir.userClick(entry);
+        ui.expectMsgBox("The directory " + dir + "\\" + c.entry + " cannot be opened.\r" +
+                            Error::fromErrno(c.removed ? ENOENT : EACCES).reason,
+                        MbExclamation, "Korvo32");
+        EXPECT_FALSE(p.Dir.userDoubleClick(entry));
         ui.verifyAllShown();
         EXPECT_EQ(p.Dir.path(), dir);
+        EXPECT_EQ(p.Dir.listIndex(), -1) << "the open directory is highlighted again";
         EXPECT_EQ(p.File.path(), dir);
         EXPECT_EQ(p.LblDirInfo.caption(), summary);
     }
+    ASSERT_EQ(::chmod(tree.hostPath("C:\\WORK\\Locked").c_str(), 0755), 0);
 }
 
 TEST_F(PanesTest, RefreshReReadsTheOtherPaneOnlyWhenItShowsTheSameDirectory) {

@@ -311,12 +311,13 @@ TEST_F(StartupTest, NextStartShowsThePanesWhereTheyWereLeft) {
 TEST_F(StartupTest, AFailedSettingsWriteIsReportedBeforeTheEnd) {
     writeSettings(plainSettings());
     start();
-    if (!tree.setImmutable("C:\\APP", true)) GTEST_SKIP() << "cannot make a directory immutable here";
+    const int refusal = tree.setUnwritable("C:\\APP", true);
+    if (!refusal) GTEST_SKIP() << "cannot make a directory unwritable here";
     ui.expectMsgBox(std::string("The settings could not be saved to C:\\APP\\Korvo32.ini") + "\r" +
-                        Error::fromErrno(EPERM).reason + "\r" + "The directory that holds it cannot be written.",
+                        Error::fromErrno(refusal).reason + "\r" + "The directory that holds it cannot be written.",
                     MbExclamation, "Settings");
     EXPECT_THROW(win->cmdExit.click(), ProgramEnded);
-    tree.setImmutable("C:\\APP", false);
+    tree.setUnwritable("C:\\APP", false);
     EXPECT_EQ(settingsText().substr(0, 2), "1,") << "the old file stays whole";
 }
 

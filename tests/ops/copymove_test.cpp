@@ -6,8 +6,11 @@
 
 #include <filesystem>
 
+#include "mainwin/summary.h"
 #include "opsfixture.h"
 #include "platform/ui.h"
+#include "support/specialfiles.h"
+#include "support/unprivileged.h"
 
 namespace k32::test {
 namespace {
@@ -121,15 +124,15 @@ TEST_F(CopyMoveTest, AnExistingTargetInAnyCaseIsReplacedOnlyAfterAskingEveryTime
         const bool copy = std::string(c.title) == "Copy";
         SCOPED_TRACE(std::string(c.title) + (c.answer == IdOk ? " OK" : " Cancel"));
         tree.writeFile("C:\\WORK\\notes.txt", kNotes);
-        tree.writeFile("D:\\BAK\\NOTES.TXT", "older");
+        tree.writeFile("D:\\BAK\\Notes.Txt", "older");
         win->Refresh1();
         selectFiles(*win, 0, {"notes.txt"});
-        // Asked although every query switch is off.
-        ui.expectMsgBox("NOTES.TXT already exists in D:\\BAK\r\rReplace it?", 33, c.title, c.answer);
+        // Asked although every query switch is off, naming the file that would go as the disk spells it.
+        ui.expectMsgBox("Notes.Txt already exists in D:\\BAK\r\rReplace it?", 33, c.title, c.answer);
         (copy ? win->cmdCopy : win->cmdMove)[0].click();
         ui.verifyAllShown();
-        EXPECT_EQ(namesIn("D:\\BAK"), (std::vector<std::string>{"NOTES.TXT"})) << "no case twin, no temporary";
-        EXPECT_EQ(tree.readFile("D:\\BAK\\NOTES.TXT"), c.answer == IdOk ? kNotes : "older");
+        EXPECT_EQ(namesIn("D:\\BAK"), (std::vector<std::string>{"Notes.Txt"})) << "no case twin, no temporary";
+        EXPECT_EQ(tree.readFile("D:\\BAK\\Notes.Txt"), c.answer == IdOk ? kNotes : "older");
         EXPECT_EQ(tree.exists("C:\\WORK\\notes.txt"), copy || c.answer != IdOk);
         if (tree.exists("C:\\WORK\\notes.txt")) {
             EXPECT_EQ(tree.readFile("C:\\WORK\\notes.txt"), kNotes);
@@ -138,17 +141,20 @@ TEST_F(CopyMoveTest, AnExistingTargetInAnyCaseIsReplacedOnlyAfterAskingEveryTime
 }
 
 TEST_F(CopyMoveTest, ATargetThatIsADirectoryOrReadOnlyIsNotAskedAboutButRefused) {
+    // Root could replace a read-only file; the rule must hold for its owner too.
+    if (rerunUnprivileged()) return;
+    const std::string readOnly = "The target \"Notes.TXT\" is read-only";
     struct Case {
         const char* title;
         bool directory;
         const char* failure;
-        int err;
+        std::string reason;
     };
     const Case cases[] = {
-        {"Copy", true, "Cannot copy NOTES.TXT", EISDIR},
-        {"Move", true, "Cannot move NOTES.TXT", EISDIR},
-        {"Copy", false, "Cannot copy NOTES.TXT", EACCES},
-        {"Move", false, "Cannot move NOTES.TXT", EACCES},
+        {"Copy", true, "Cannot copy NOTES.TXT", reason(EISDIR)},
+        {"Move", true, "Cannot move NOTES.TXT", reason(EISDIR)},
+        {"Copy", false, "Cannot copy NOTES.TXT", readOnly},
+        {"Move", false, "Cannot move NOTES.TXT", readOnly},
     };
     tree.mkdir("D:\\DIR\\notes.txt");
     tree.writeFile("D:\\RO\\Notes.TXT", "kept");
@@ -157,7 +163,7 @@ TEST_F(CopyMoveTest, ATargetThatIsADirectoryOrReadOnlyIsNotAskedAboutButRefused)
         SCOPED_TRACE(std::string(c.title) + (c.directory ? " onto a directory" : " onto a read-only file"));
         startIn("C:\\WORK", c.directory ? "D:\\DIR" : "D:\\RO");
         selectFiles(*win, 0, {"notes.txt"});
-        ui.expectMsgBox(std::string(c.failure) + "\r" + reason(c.err), 48, c.title);
+        ui.expectMsgBox(std::string(c.failure) + "\r" + c.reason, 48, c.title);
         (std::string(c.title) == "Copy" ? win->cmdCopy : win->cmdMove)[0].click();
         ui.verifyAllShown();
         EXPECT_EQ(tree.readFile("C:\\WORK\\notes.txt"), kNotes);
@@ -191,17 +197,43 @@ TEST_F(CopyMoveTest, CaseTwinsInTheTargetAreNeitherAskedAboutNorReplaced) {
     EXPECT_EQ(tree.readFile("D:\\TWINS\\Notes.Txt"), "mixed");
 }
 
-TEST_F(CopyMoveTest, BothPanesOnOneDirectoryCopyRefusesAndMoveLeavesTheFile) {
-    startIn("C:\\WORK", "C:\\WORK");
-    selectFiles(*win, 0, {"notes.txt", "A.TXT"});
-    ui.expectMsgBox("Cannot copy A.TXT\rSource and target are the same file", 48, "Copy");
-    ui.expectMsgBox("Cannot copy NOTES.TXT\rSource and target are the same file", 48, "Copy");
-    win->cmdCopy[0].click();
-    ui.verifyAllShown();
+// Whether the panes show one directory is a matter of the disk, not of the
+// paths' text: C:\WORK and C:\work may be two directories, and one directory
+// may be reached from two drives.
+TEST_F(CopyMoveTest, BothPanesOnOneDirectoryAreRefusedAndCaseTwinDirectoriesAreTwo) {
+    tree.mkdir("C:\\work");  // a case twin of C:\WORK, a directory of its own
+    tree.mkdir("D:\\LINKS");
+    ASSERT_EQ(::symlink(tree.hostPath("C:\\WORK").c_str(), tree.hostPath("D:\\LINKS\\WORK").c_str()), 0);
+    struct Case {
+        const char* label;
+        const char* target;
+    };
+    const Case same[] = {{"the same directory", "C:\\WORK"}, {"the same directory from another drive", "D:\\LINKS\\WORK"}};
+    for (const Case& c : same) {
+        SCOPED_TRACE(c.label);
+        startIn("C:\\WORK", c.target);
+        for (const char* title : {"Copy", "Move"}) {
+            const bool copy = std::string(title) == "Copy";
+            selectFiles(*win, 0, {"notes.txt", "A.TXT"});
+            const std::string failure = copy ? "Cannot copy " : "Cannot move ";
+            ui.expectMsgBox(failure + "A.TXT\rSource and target are the same file", 48, title);
+            ui.expectMsgBox(failure + "NOTES.TXT\rSource and target are the same file", 48, title);
+            (copy ? win->cmdCopy : win->cmdMove)[0].click();
+            ui.verifyAllShown();
+        }
+        EXPECT_EQ(namesIn("C:\\WORK"), (std::vector<std::string>{"A.TXT", "b.txt", "notes.txt"}));
+        EXPECT_EQ(tree.readFile("C:\\WORK\\notes.txt"), kNotes);
+    }
+    startIn("C:\\WORK", "C:\\work");
+    ASSERT_EQ(win->Dir2.path(), "C:\\work");
     selectFiles(*win, 0, {"notes.txt"});
     win->cmdMove[0].click();
-    EXPECT_EQ(namesIn("C:\\WORK"), (std::vector<std::string>{"A.TXT", "b.txt", "notes.txt"}));
-    EXPECT_EQ(tree.readFile("C:\\WORK\\notes.txt"), kNotes);
+    selectFiles(*win, 0, {"A.TXT"});
+    win->cmdCopy[0].click();
+    EXPECT_EQ(namesIn("C:\\WORK"), (std::vector<std::string>{"A.TXT", "b.txt"}));
+    EXPECT_EQ(namesIn("C:\\work"), (std::vector<std::string>{"A.TXT", "notes.txt"}));
+    EXPECT_EQ(tree.readFile("C:\\work\\notes.txt"), kNotes);
+    EXPECT_TRUE(lists(win->File2, "notes.txt"));
 }
 
 TEST_F(CopyMoveTest, ASourceRemovedAfterSelectionIsReportedAndTheWalkGoesOn) {
@@ -223,20 +255,88 @@ TEST_F(CopyMoveTest, ASourceRemovedAfterSelectionIsReportedAndTheWalkGoesOn) {
     }
 }
 
+TEST_F(CopyMoveTest, ATargetDirectoryRemovedWhileShownIsNamedAndThePaneOpensWhatIsLeft) {
+    tree.mkdir("D:\\BAK\\OLD");
+    for (const char* title : {"Copy", "Move"}) {
+        SCOPED_TRACE(title);
+        const bool copy = std::string(title) == "Copy";
+        startIn("C:\\WORK", "D:\\BAK\\OLD");
+        selectFiles(*win, 0, {"A.TXT", "notes.txt"});
+        std::filesystem::remove_all(tree.hostPath("D:\\BAK\\OLD"));
+        const std::string failure = copy ? "Cannot copy " : "Cannot move ";
+        ui.expectMsgBox(failure + "A.TXT\rThe directory D:\\BAK\\OLD does not exist", 48, title);
+        ui.expectMsgBox(failure + "NOTES.TXT\rThe directory D:\\BAK\\OLD does not exist", 48, title);
+        (copy ? win->cmdCopy : win->cmdMove)[0].click();
+        ui.verifyAllShown();
+        EXPECT_EQ(namesIn("C:\\WORK"), (std::vector<std::string>{"A.TXT", "b.txt", "notes.txt"}));
+        // The re-read of the target pane shows the nearest directory that is still there.
+        EXPECT_EQ(win->Dir2.path(), "D:\\BAK");
+        EXPECT_EQ(win->File2.path(), "D:\\BAK");
+        tree.mkdir("D:\\BAK\\OLD");
+    }
+}
+
+// A selected file replaced by a FIFO, a socket or a device since it was
+// listed: copy and move, on one drive and across two, refuse it by its name,
+// leave it in place and go on with the next file; the summaries' size walks
+// count it as nothing. A FIFO opened the ordinary way would hang the command
+// (the releaser lets it go, so the test fails instead).
+TEST_F(CopyMoveTest, AFileReplacedByAFifoSocketOrDeviceIsRefusedAndTheWalkGoesOn) {
+    struct Case {
+        const char* title;
+        const char* target;
+    };
+    const Case cases[] = {{"Copy", "D:\\BAK"}, {"Move", "C:\\BAK"}, {"Move", "D:\\BAK"}};
+    for (Special kind : {Special::Fifo, Special::Socket, Special::Device}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(specialName(kind)) + ", " + c.title + " to " + c.target);
+            const bool copy = std::string(c.title) == "Copy";
+            tree.writeFile("C:\\WORK\\A.TXT", "aaa");
+            startIn("C:\\WORK", c.target);
+            selectFiles(*win, 0, {"A.TXT", "b.txt"});
+            const std::string special = tree.hostPath("C:\\WORK\\A.TXT");
+            if (!replaceBySpecial(kind, special)) break;
+            const mode_t type = [&] {
+                struct stat st {};
+                return ::lstat(special.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+            }();
+            FifoReleaser releaser(special);
+            win->Info1();
+            EXPECT_EQ(win->LblDirInfo1.caption(), directorySummary(0, 0, 3));
+            win->SelectionChanged1();
+            EXPECT_EQ(win->LblDirInfo1.caption(), selectionSummary(0, 2));
+
+            ui.expectMsgBox(std::string(copy ? "Cannot copy" : "Cannot move") + " A.TXT\r\"A.TXT\" is not a regular file",
+                            48, c.title);
+            (copy ? win->cmdCopy : win->cmdMove)[0].click();
+            ui.verifyAllShown();
+            struct stat st {};
+            ASSERT_EQ(::lstat(special.c_str(), &st), 0) << "the entry is where it was";
+            EXPECT_EQ(st.st_mode & S_IFMT, type);
+            EXPECT_EQ(namesIn(c.target), (std::vector<std::string>{"b.txt"}));
+            EXPECT_EQ(tree.exists("C:\\WORK\\b.txt"), copy);
+            std::filesystem::remove(special);
+            std::filesystem::remove(tree.hostPath(std::string(c.target) + "\\b.txt"));
+            tree.writeFile("C:\\WORK\\b.txt", "bbb");
+        }
+    }
+}
+
 TEST_F(CopyMoveTest, ATargetDirectoryThatCannotBeWrittenLosesNothing) {
     startIn("C:\\WORK", "D:\\BAK");
-    if (!tree.setImmutable("D:\\BAK", true)) GTEST_SKIP() << "the immutable flag is not available here (needs root)";
+    const int refusal = tree.setUnwritable("D:\\BAK", true);
+    if (!refusal) GTEST_SKIP() << "cannot make a directory unwritable here";
     for (const char* title : {"Copy", "Move"}) {
         SCOPED_TRACE(title);
         const bool copy = std::string(title) == "Copy";
         selectFiles(*win, 0, {"notes.txt"});
-        ui.expectMsgBox(std::string(copy ? "Cannot copy" : "Cannot move") + " NOTES.TXT\r" + reason(EPERM), 48, title);
+        ui.expectMsgBox(std::string(copy ? "Cannot copy" : "Cannot move") + " NOTES.TXT\r" + reason(refusal), 48, title);
         (copy ? win->cmdCopy : win->cmdMove)[0].click();
         ui.verifyAllShown();
         EXPECT_EQ(tree.readFile("C:\\WORK\\notes.txt"), kNotes);
         EXPECT_TRUE(namesIn("D:\\BAK").empty());
     }
-    tree.setImmutable("D:\\BAK", false);
+    tree.setUnwritable("D:\\BAK", false);
 }
 
 // Drive D: on a file system of its own.

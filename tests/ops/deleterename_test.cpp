@@ -5,6 +5,7 @@
 
 #include "opsfixture.h"
 #include "platform/ui.h"
+#include "support/specialfiles.h"
 
 namespace k32::test {
 namespace {
@@ -78,6 +79,43 @@ TEST_F(DeleteRenameTest, AFailedDeleteIsReportedAndTheWalkGoesOn) {
     win->cmdDelete[0].click();
     EXPECT_EQ(tree.readFile("C:\\WORK\\A.TXT"), "aaa");
     EXPECT_FALSE(tree.exists("C:\\WORK\\b.txt"));
+}
+
+// A selected file replaced by a FIFO, a socket or a device since it was
+// listed is neither deleted nor renamed: the list never showed it.
+TEST_F(DeleteRenameTest, AFileReplacedByAFifoSocketOrDeviceIsNeitherDeletedNorRenamed) {
+    const std::string refused = "A.TXT\r\"A.TXT\" is not a regular file";
+    for (Special kind : {Special::Fifo, Special::Socket, Special::Device}) {
+        SCOPED_TRACE(specialName(kind));
+        const std::string special = tree.hostPath("C:\\WORK\\A.TXT");
+        for (const char* title : {"Delete", "Rename"}) {
+            SCOPED_TRACE(title);
+            const bool del = std::string(title) == "Delete";
+            tree.writeFile("C:\\WORK\\A.TXT", "aaa");
+            tree.writeFile("C:\\WORK\\b.txt", "bbb");
+            startIn("C:\\WORK", "D:\\BAK");
+            selectFiles(*win, 0, {"A.TXT", "b.txt"});
+            if (!replaceBySpecial(kind, special)) break;
+            if (del) {
+                ui.expectMsgBox("Cannot delete " + refused, 48, "Delete");
+                win->cmdDelete[0].click();
+            } else {
+                ui.expectInputBox("Rename: A.TXT\rTo: ", "Rename file", "c.txt");
+                ui.expectMsgBox("Cannot rename " + refused, 48, "Rename");
+                ui.expectInputBox("Rename: B.TXT\rTo: ", "Rename file", "d.txt");
+                win->cmdRename[0].click();
+            }
+            ui.verifyAllShown();
+            struct stat st {};
+            ASSERT_EQ(::lstat(special.c_str(), &st), 0) << "the entry is where it was";
+            EXPECT_FALSE(S_ISREG(st.st_mode));
+            // The next selected file was dealt with all the same.
+            EXPECT_EQ(namesIn("C:\\WORK"), del ? (std::vector<std::string>{"A.TXT", "SUB", "notes.txt"})
+                                               : (std::vector<std::string>{"A.TXT", "SUB", "d.txt", "notes.txt"}));
+            std::filesystem::remove(special);
+            std::filesystem::remove(tree.hostPath("C:\\WORK\\d.txt"));
+        }
+    }
 }
 
 TEST_F(DeleteRenameTest, RenameShowsBothNamesUpperCasedAndGivesTheFileTheTypedCase) {
@@ -158,7 +196,9 @@ TEST_F(DeleteRenameTest, TypedNamesReachBelowThePaneButNeverAboveTheRootAndBadOn
         ui.expectInputBox("Rename: A.TXT\rTo: ", "Rename file", c.typed);
         if (!c.landsAt) {
             // The failure box carries the system's reason; its code is what the test pins down.
-            const Status why = c.err == EINVAL ? ops::checkTypedName(c.typed) : Status(Error::fromErrno(c.err));
+            const Status why = c.err == EINVAL   ? ops::checkTypedName(c.typed)
+                               : c.err == ENOENT ? Status(Error::custom("The directory C:\\WORK\\NOPE does not exist"))
+                                                 : Status(Error::fromErrno(c.err));
             ui.expectMsgBox("Cannot rename A.TXT\r" + why.error().reason, 48, "Rename");
         }
         win->cmdRename[0].click();

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "opsfixture.h"
 #include "platform/ui.h"
 
@@ -64,6 +66,77 @@ TEST_F(FrameTest, WithoutACurrentEntryEveryFileCommandSaysSoAndDoesNothingElse) 
             std::filesystem::remove(tree.hostPath("D:\\BAK\\NEW.TXT"));
         }
     }
+}
+
+TEST_F(FrameTest, EveryFileCommandActsOnWhatThePaneShowsSelectedAfterAKeyboardSelection) {
+    launcher->setAliasCandidates("notepad.exe", {"k32-notepad"});
+    stubOnPath("k32-notepad");
+    const std::string bHost = tree.hostPath("C:\\WORK\\b.txt");
+    struct Case {
+        const char* name;
+        Press press;
+        std::function<void()> expectBoxes;
+        std::function<void()> check;  // acted on b.txt, left A.TXT
+    };
+    const std::vector<Case> cases = {
+        {"copy", &FileCommands::cmdCopy_Click, [] {},
+         [&] { EXPECT_EQ(namesIn("D:\\BAK"), (std::vector<std::string>{"Z.TXT", "b.txt"})); }},
+        {"move", &FileCommands::cmdMove_Click, [] {},
+         [&] {
+             EXPECT_EQ(namesIn("D:\\BAK"), (std::vector<std::string>{"Z.TXT", "b.txt"}));
+             EXPECT_TRUE(tree.exists("C:\\WORK\\A.TXT"));
+         }},
+        {"delete", &FileCommands::cmdDelete_Click, [] {},
+         [&] { EXPECT_EQ(namesIn("C:\\WORK"), (std::vector<std::string>{"A.TXT", "C.DOC", "SUB"})); }},
+        {"rename", &FileCommands::cmdRename_Click,
+         [&] { ui.expectInputBox("Rename: B.TXT\rTo: ", "Rename file", ""); }, [] {}},
+        {"run", &FileCommands::cmdRun_Click, [] {},
+         [&] {
+             EXPECT_EQ(recorded(), (std::vector<std::vector<std::string>>{{tree.hostPath("C:\\BIN\\NOP.EXE"), bHost}}));
+         }},
+        {"view", &FileCommands::cmdView_Click, [] {},
+         [&] {
+             const auto r = recorded();
+             ASSERT_EQ(r.size(), 1u);
+             EXPECT_EQ(r[0].back(), bHost);
+         }},
+    };
+    auto restore = [&] {
+        std::error_code ec;
+        for (const char* n : {"A.TXT", "b.txt"}) {
+            std::filesystem::remove(tree.hostPath(std::string("D:\\BAK\\") + n), ec);
+            if (!tree.exists(std::string("C:\\WORK\\") + n)) tree.writeFile(std::string("C:\\WORK\\") + n, "x");
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        win->Refresh1();
+        win->Refresh2();
+        selectFiles(*win, 0, {"A.TXT"});
+        const std::string summary = win->LblDirInfo1.caption();
+        markFiles(*win, 0, {"b.txt"});
+        // Between commands the selection list lags behind the keyboard, and the summary with it.
+        ASSERT_EQ(win->List1Selected.items(), std::vector<std::string>{"A.TXT"});
+        EXPECT_EQ(win->LblDirInfo1.caption(), summary);
+        c.expectBoxes();
+        ((*ops).*c.press)(0);
+        ui.verifyAllShown();
+        c.check();
+        restore();
+    }
+}
+
+TEST_F(FrameTest, NoCurrentEntryLeavesALaggingSelectionListAndTheSummaryAlone) {
+    selectFiles(*win, 0, {"A.TXT"});
+    const std::string summary = win->LblDirInfo1.caption();
+    markFiles(*win, 0, {"b.txt"});
+    win->File1.setListIndex(-1);
+    ui.expectMsgBox("No file selected", MbOkOnly, "Error");
+    win->cmdDelete[0].click();
+    ui.verifyAllShown();
+    EXPECT_EQ(win->List1Selected.items(), std::vector<std::string>{"A.TXT"});
+    EXPECT_EQ(win->LblDirInfo1.caption(), summary);
+    EXPECT_EQ(namesIn("C:\\WORK"), (std::vector<std::string>{"A.TXT", "C.DOC", "SUB", "b.txt"}));
 }
 
 TEST_F(FrameTest, AnEmptySelectionOnlyReReadsThePaneTheCommandNames) {
@@ -240,6 +313,67 @@ TEST_F(FrameTest, EveryCommandAsksExactlyWhenQueryAndQueryAllOrItsOwnSwitchAreOn
             }
         }
     }
+}
+
+// A name's carriage return or line feed would break a prompt's line and make
+// it read as another name; its tab would shift the text. They are shown as
+// pictures wherever a name or a directory goes into a box, and the command
+// still acts on the name's own bytes.
+TEST_F(FrameTest, NamesAndDirectoriesInBoxesShowTheirControlCharactersAsPictures) {
+    tree.writeFile("C:\\WORK\\new\nline.txt", "nl");
+    tree.mkdir("D:\\B\rK");
+    startIn("C:\\WORK", "D:\\");
+    ASSERT_TRUE(win->Dir2.setPath("D:\\B\rK"));  // a settings file cannot hold it
+    launcher->setAliasCandidates("notepad.exe", {"k32-notepad"});
+    stubOnPath("k32-notepad");
+    const std::string name = "NEW\u240ALINE.TXT";
+    const std::string target = "D:\\B\u240DK";
+    struct Case {
+        Press press;
+        std::function<void()> expectBoxes;
+    };
+    const Case cases[] = {
+        {&FileCommands::cmdCopy_Click,
+         [&] { ui.expectMsgBox("Copy: " + name + "\rTo: " + target + "\r\rAre you sure?", 33, "Copy", IdCancel); }},
+        {&FileCommands::cmdMove_Click,
+         [&] { ui.expectMsgBox("Move: " + name + "\rTo: " + target + "\r\rAre you sure?", 33, "Move", IdCancel); }},
+        {&FileCommands::cmdDelete_Click,
+         [&] { ui.expectMsgBox("Delete: " + name + "\r\rAre you sure?", 33, "Delete", IdCancel); }},
+        {&FileCommands::cmdRename_Click,
+         [&] {
+             ui.expectInputBox("Rename: " + name + "\rTo: ", "Rename file", "tab\tname.txt");
+             ui.expectMsgBox("Rename: " + name + "\rTo: TAB\u2409NAME.TXT\r\rAre you sure?", 33, "Rename", IdCancel);
+         }},
+        {&FileCommands::cmdRun_Click,
+         [&] { ui.expectMsgBox("Run file: " + name + "\r\rAre you sure?", 33, "Run file", IdCancel); }},
+        {&FileCommands::cmdView_Click,
+         [&] { ui.expectMsgBox("View file: " + name + "\r\rAre you sure?", 33, "View file", IdCancel); }},
+    };
+    setQuery(1, 1);
+    for (const Case& c : cases) {
+        selectFiles(*win, 0, {"new\nline.txt"});
+        c.expectBoxes();
+        ((*ops).*c.press)(0);
+        ui.verifyAllShown();
+    }
+    // Copied for real, then copied again onto itself: the replace box and the failure box.
+    setQuery(0);
+    selectFiles(*win, 0, {"new\nline.txt"});
+    win->cmdCopy[0].click();
+    ASSERT_TRUE(tree.exists("D:\\B\rK\\new\nline.txt"));
+    ASSERT_EQ(::chmod(tree.hostPath("D:\\B\rK\\new\nline.txt").c_str(), 0444), 0);
+    selectFiles(*win, 0, {"new\nline.txt"});
+    ui.expectMsgBox("Cannot copy " + name + "\rThe target \"new\u240Aline.txt\" is read-only", MbExclamation, "Copy");
+    win->cmdCopy[0].click();
+    ui.verifyAllShown();
+    // The directory commands name the pane's directory.
+    win->Dir2.setListIndex(-1);
+    ui.expectInputBox("Name new directory to be created in " + target, "Make new directory", "");
+    win->cmdMakeDir[1].click();
+    ui.expectInputBox("Rename: " + target + "\rTo: ", "Rename directory", "");
+    win->cmdRenameDir[1].click();
+    ui.verifyAllShown();
+    EXPECT_TRUE(tree.exists("C:\\WORK\\new\nline.txt"));
 }
 
 TEST_F(FrameTest, CancelSkipsOneFileTheOthersGoOnAndThePointerIsBusyMeanwhile) {

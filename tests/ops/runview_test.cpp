@@ -11,6 +11,7 @@
 #include "platform/launcher.h"
 #include "platform/ui.h"
 #include "prefs/associations.h"
+#include "support/specialfiles.h"
 
 namespace k32::test {
 namespace {
@@ -209,6 +210,35 @@ TEST_F(RunViewTest, AViewerThatCannotStartIsReportedAndThePaneIsReReadAfterTheWa
     ui.verifyAllShown();
     EXPECT_TRUE(lists(win->File1, "NEW.TXT"));
     EXPECT_TRUE(recorded().empty());
+}
+
+// A selected file removed, or replaced by a FIFO, since it was listed is
+// handed to no program (one would open a missing path, or hang on the FIFO):
+// Run and View give the runner's error box for it and go on with the next.
+TEST_F(RunViewTest, AFileRemovedOrReplacedByAFifoIsStartedByNeitherRunNorView) {
+    writeAssociations(kTwoEntries);
+    launcher->setAliasCandidates("notepad.exe", {"k32-notepad"});
+    stubOnPath("k32-notepad");
+    const std::string viewer = tree.base() + "/bin/k32-notepad";
+    for (bool fifo : {false, true}) {
+        for (const char* title : {"Run", "View"}) {
+            SCOPED_TRACE(std::string(title) + (fifo ? " of a FIFO" : " of a removed file"));
+            const bool run = std::string(title) == "Run";
+            tree.writeFile("C:\\WORK\\A.TXT", "data");
+            win->Refresh1();
+            selectFiles(*win, 0, {"A.TXT", "readme.txt"});
+            std::filesystem::remove(host("C:\\WORK\\A.TXT"));
+            if (fifo) {
+                ASSERT_TRUE(replaceBySpecial(Special::Fifo, host("C:\\WORK\\A.TXT")));
+            }
+            ui.expectMsgBox(kRunError, 16, "ERROR: C:\\WORK\\A.TXT");
+            (run ? win->cmdRun : win->cmdView)[0].click();
+            ui.verifyAllShown();
+            const std::string next = host("C:\\WORK\\readme.txt");
+            EXPECT_EQ(recorded(), (std::vector<Record>{{run ? host("C:\\EDIT\\ED.EXE") : viewer, next}}));
+            std::filesystem::remove(host("C:\\WORK\\A.TXT"));
+        }
+    }
 }
 
 // Names that a command line would split, unquote or turn into options: a

@@ -289,7 +289,7 @@ TEST(ListBox, AddInsertAndRemoveKeepTheHighlightOnTheSameRow) {
     }
 }
 
-TEST(ListBox, SetListIndexClicksOnlyOnAChange) {
+TEST(ListBox, SetListIndexClicksOnlyOnAChangeAndTheUsersClickAlways) {
     Form form("frmTest", "Test", 3000, 2000);
     ListBox list(form, "ListExt");
     for (const char* t : {"A", "B", "C"}) list.addItem(t);
@@ -299,11 +299,12 @@ TEST(ListBox, SetListIndexClicksOnlyOnAChange) {
     list.setListIndex(1);
     list.setListIndex(1);
     list.userClick(2);
-    list.userClick(2);
+    list.userClick(2);      // the row already highlighted: still a click
+    list.setListIndex(2);   // from code, no change: none
     list.setListIndex(3);   // past the end: refused
     list.setListIndex(-2);  // refused
     list.setListIndex(-1);
-    EXPECT_EQ(seen, (std::vector<int>{1, 2, -1}));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 2, -1}));
     EXPECT_EQ(list.listIndex(), -1);
 }
 
@@ -536,7 +537,7 @@ TEST_F(DirListTest, ADoubleClickThatCannotOpenGoesToOnErrorForTheForm) {
     DirList dir(form, "Dir1", fs);
     ASSERT_TRUE(dir.setPath("C:\\WORK").ok());
     std::vector<std::string> errors;
-    dir.onError = [&](const Error& e) { errors.push_back(e.reason); };
+    dir.onError = [&](const std::string& failed, const Error& e) { errors.push_back(failed + ": " + e.reason); };
     int gone = -1;
     for (int i = 0; i < dir.listCount(); ++i)
         if (dir.entryName(i) == "alpha") gone = i;
@@ -544,8 +545,10 @@ TEST_F(DirListTest, ADoubleClickThatCannotOpenGoesToOnErrorForTheForm) {
     ASSERT_EQ(::rmdir(tree.hostPath("C:\\WORK\\alpha").c_str()), 0);
     const std::vector<std::string> before = entries(dir);
 
+    dir.userClick(gone);
     EXPECT_FALSE(dir.userDoubleClick(gone).ok());
-    EXPECT_EQ(errors, Names{Error::fromErrno(ENOENT).reason});
+    EXPECT_EQ(errors, Names{"C:\\WORK\\alpha: " + Error::fromErrno(ENOENT).reason});
+    EXPECT_EQ(dir.listIndex(), -1) << "the highlight is back on the open directory";
     EXPECT_EQ(entries(dir), before);
     // What opens, and what is no entry at all, reports nothing.
     EXPECT_TRUE(dir.userDoubleClick(dir.listCount()).ok());
@@ -870,21 +873,35 @@ TEST(Form, BeforeItsLoadAFormHasNobodyToTellAndTheErrorGoesOn) {
     EXPECT_THROW(button.click(), std::runtime_error);
 }
 
-TEST(Form, CentreOnHalvesScreenAndWindowSeparately) {
+// A window that puts a frame and a menu bar around the client area.
+struct FramedWindow : FormLog {
+    Chrome around;
+    Chrome chrome(const Form&) const override { return around; }
+};
+
+TEST(Form, CentreOnHalvesScreenAndWholeWindowSeparately) {
     struct Case {
-        int screenW, screenH, formW, formH, wantLeft, wantTop;
+        int screenW, screenH, formW, formH;
+        Chrome around;
+        int wantLeft, wantTop;
     };
     const Case cases[] = {
-        {15360, 11520, 4800, 3600, 5280, 3960},
+        {15360, 11520, 4800, 3600, {}, 5280, 3960},
         // Odd sizes: each half is truncated on its own (7680 - 2400, 5760 - 1800).
-        {15360, 11520, 4801, 3601, 5280, 3960},
-        {15361, 11521, 4800, 3600, 5280, 3960},
+        {15360, 11520, 4801, 3601, {}, 5280, 3960},
+        {15361, 11521, 4800, 3600, {}, 5280, 3960},
         // A window larger than the screen starts above and left of it.
-        {9000, 6000, 12000, 9000, -1500, -1500},
+        {9000, 6000, 12000, 9000, {}, -1500, -1500},
+        // Frame and menu bar count: 7680 - (4800 + 60) / 2, 5760 - (3600 + 660) / 2.
+        {15360, 11520, 4800, 3600, {60, 660}, 5250, 3630},
     };
     for (const Case& c : cases) {
         Form form("frmTest", "Test", c.formW, c.formH);
+        FramedWindow window;
+        window.around = c.around;
+        form.setObserver(&window);
         form.centreOn(c.screenW, c.screenH);
+        form.setObserver(nullptr);
         EXPECT_EQ(form.left(), c.wantLeft) << c.screenW << "x" << c.screenH << " / " << c.formW << "x" << c.formH;
         EXPECT_EQ(form.top(), c.wantTop) << c.screenW << "x" << c.screenH << " / " << c.formW << "x" << c.formH;
     }

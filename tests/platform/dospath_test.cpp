@@ -49,6 +49,9 @@ TEST(DosPath, NormalizeFoldsDotsAndNeverClimbsAboveTheRoot) {
         {"C:\\WORK\\.", "C:\\WORK"},
         {"C:\\WORK\\..", "C:\\"},
         {"C:\\WORK/SUB", "C:\\WORK\\SUB"},
+        {".\\d:", ".\\d:"},          // a relative name that reads as a drive stays relative
+        {"./d:", ".\\d:"},
+        {"x\\..\\d:\\y", ".\\d:\\y"},
     };
     for (const auto& c : cases) EXPECT_EQ(dospath::normalize(c.in), c.out) << c.in;
 }

@@ -184,6 +184,17 @@ TEST(DriveFile, TheWarningBoxShowsAtMostTenLines) {
     }
 }
 
+// A line's own carriage return (one not at its end) stays in the warning; in
+// the box it is shown as a picture, not as a break into one more line.
+TEST(DriveFile, AControlCharacterInABadLineIsNoLineBreakInTheBox) {
+    std::vector<std::string> warnings;
+    (void)DriveTable::parse("C: /no\rwhere\tat all\n", "Korvo32.drv", &warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    const std::string text = DriveTable::warningBoxText(warnings);
+    EXPECT_EQ(text.find_first_of("\r\n\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("/no\u240Dwhere\u2409at all"), std::string::npos) << text;
+}
+
 TEST(DriveTable, AutomaticTableHasTheRootAsC) {
     const DriveTable table = DriveTable::automatic();
     ASSERT_FALSE(table.empty());

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,12 +19,17 @@
 #include "platform/dospath.h"
 #include "platform/fs_dirindex.h"
 #include "support/drivetree.h"
+#include "support/specialfiles.h"
 #include "support/unprivileged.h"
 
 namespace k32 {
 namespace {
 
 using test::DriveTree;
+using test::FifoReleaser;
+using test::Special;
+using test::replaceBySpecial;
+using test::specialName;
 
 // Host names in a directory, sorted, for checking that nothing else appeared.
 std::vector<std::string> hostNames(const std::string& dir) {
@@ -57,8 +63,14 @@ protected:
     // Writes user.DOSATTRIB; false when the temporary file system refuses user attributes.
     bool setDosAttrib(std::string_view dosPath, std::string_view value) {
         const std::string host = tree.hostPath(dosPath);
-        if (setxattr(host.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) == 0) return true;
-        EXPECT_EQ(errno, ENOTSUP) << host;
+        // Only root may write the attribute of a read-only file as it stands.
+        const mode_t mode = statOf(host).st_mode & 07777;
+        EXPECT_EQ(chmod(host.c_str(), mode | S_IWUSR), 0) << host;
+        const int rc = setxattr(host.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0);
+        const int err = errno;
+        EXPECT_EQ(chmod(host.c_str(), mode), 0) << host;
+        if (rc == 0) return true;
+        EXPECT_EQ(err, ENOTSUP) << host;
         return false;
     }
     // `count` empty files file0.txt, file1.txt ... in a new directory.
@@ -722,6 +734,8 @@ TEST_F(FileSystemTest, GetAttrReadsModeNameAndAttribute) {
 }
 
 TEST_F(FileSystemTest, SetAttrWritesPermissionsAndAttribute) {
+    // Root may write the attribute of any file; the owner of a read-only one may not.
+    if (test::rerunUnprivileged()) return;
     tree.writeFile("C:\\f.txt");
     const std::string host = tree.hostPath("C:\\f.txt");
     ASSERT_EQ(chmod(host.c_str(), 0666), 0);
@@ -751,6 +765,17 @@ TEST_F(FileSystemTest, SetAttrWritesPermissionsAndAttribute) {
     ASSERT_TRUE(fs.setAttr("C:\\F.TXT", AttrHidden));
     EXPECT_EQ(statOf(host).st_mode & 0777, 0640u);
 
+    // Another program's bits stay whatever changes, read-only included.
+    ASSERT_TRUE(setDosAttrib("C:\\f.txt", "0x2020"));
+    ASSERT_EQ(chmod(host.c_str(), 0644), 0);
+    EXPECT_EQ(fs.getAttr("C:\\F.TXT").valueOr(-1), 0x2020);
+    ASSERT_TRUE(fs.setAttr("C:\\F.TXT", 0x2020 | AttrReadOnly | AttrHidden));
+    EXPECT_EQ(dosAttrib("C:\\f.txt"), "0x2022");
+    EXPECT_EQ(fs.getAttr("C:\\F.TXT").valueOr(-1), 0x2023);
+    ASSERT_TRUE(fs.setAttr("C:\\F.TXT", 0x2020));
+    EXPECT_EQ(dosAttrib("C:\\f.txt"), "0x2020");
+    EXPECT_EQ(statOf(host).st_mode & 0777, 0644u);
+
     // A dot name is hidden by its name; clearing that is refused.
     tree.writeFile("C:\\.profile");
     EXPECT_TRUE(fs.setAttr("C:\\.profile", AttrHidden | AttrSystem));
@@ -759,6 +784,36 @@ TEST_F(FileSystemTest, SetAttrWritesPermissionsAndAttribute) {
     ASSERT_FALSE(cleared);
     EXPECT_NE(cleared.error().reason.find("dot"), std::string::npos) << cleared.error().reason;
     EXPECT_EQ(fs.getAttr("C:\\.profile").valueOr(-1), AttrHidden | AttrSystem);
+}
+
+// The owner of a read-only file may change its other attributes; writing
+// them needs write permission, which only root has without asking. The file
+// keeps its exact mode whenever it stays read-only.
+TEST_F(FileSystemTest, AttributesOfAReadOnlyFileChangeWhileItStaysReadOnly) {
+    tree.writeFile("C:\\ro.txt");
+    const std::string host = tree.hostPath("C:\\ro.txt");
+    ASSERT_EQ(chmod(host.c_str(), 0440), 0);
+    const struct {
+        int attrs;
+        const char* stored;
+        mode_t mode;
+    } steps[] = {
+        {AttrReadOnly | AttrHidden, "0x2", 0440},
+        {AttrReadOnly | AttrHidden | AttrSystem, "0x6", 0440},
+        {AttrReadOnly | AttrSystem | AttrArchive, "0x24", 0440},
+        {AttrReadOnly, "<none>", 0440},
+        {AttrReadOnly | AttrHidden, "0x2", 0440},
+        {AttrHidden, "0x2", 0640},  // only read-only goes: the owner may write again
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.attrs);
+        Status s = fs.setAttr("C:\\RO.TXT", step.attrs);
+        if (!s && s.error().code == ENOTSUP) GTEST_SKIP() << "no user extended attributes here";
+        ASSERT_TRUE(s) << s.error().reason;
+        EXPECT_EQ(dosAttrib("C:\\ro.txt"), step.stored);
+        EXPECT_EQ(statOf(host).st_mode & 07777, step.mode);
+        EXPECT_EQ(fs.getAttr("C:\\RO.TXT").valueOr(-1), step.attrs);
+    }
 }
 
 TEST_F(FileSystemTest, WithoutExtendedAttributesOnlyNamesAndPermissionsCount) {
@@ -862,12 +917,13 @@ TEST_F(FileSystemTest, CopyAndMoveRefuseAnExistingTargetAsTheReplaceQuerySays) {
     } cases[] = {
         {"D:\\free\\src.txt", 0, 0, ""},
         {"D:\\plain\\src.txt", EEXIST, 0, ""},
-        {"D:\\ro\\src.txt", EEXIST, EACCES, ""},
+        {"D:\\ro\\src.txt", EEXIST, EACCES, "The target \"Src.Txt\" is read-only"},
         {"D:\\dir\\src.txt", EEXIST, EISDIR, ""},
         {"D:\\twins\\src.txt", EEXIST, ENOTUNIQ, "ambiguous"},
         {"D:\\hard\\src.txt", EINVAL, EINVAL, "same file"},
         {"C:\\src.txt", EINVAL, EINVAL, "same file"},
         {"D:\\", EISDIR, EISDIR, ""},
+        {"D:\\gone\\src.txt", ENOENT, ENOENT, "The directory D:\\gone does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dst);
@@ -1086,6 +1142,76 @@ TEST_F(FileSystemTest, MakeDirUsesTheTypedCaseAndRefusesAnyExistingCase) {
     ASSERT_TRUE(fs.makeDir("C:\\work\\Sub"));
     EXPECT_TRUE(tree.exists("C:\\Work\\Sub"));
     EXPECT_EQ(fs.makeDir("C:\\").error().code, EEXIST);
+}
+
+// ---------------------------------------------------------------- entries that are not regular files
+
+// A listed file replaced by a FIFO, a socket or a device (or a link to one)
+// before the command runs: every file service refuses it, none blocks on it,
+// and none moves, removes or changes it. A FIFO that a service opened the
+// ordinary way would hold the test up; the releaser lets it go, and the
+// checks then show what the service did with it.
+TEST_F(FileSystemTest, EntriesThatAreNotRegularFilesAreRefusedAndLeftAsTheyAre) {
+    struct Case {
+        Special kind;
+        bool throughLink;
+    };
+    const Case cases[] = {{Special::Fifo, false}, {Special::Socket, false}, {Special::Device, false},
+                          {Special::Fifo, true}};
+    tree.mkdir("C:\\T");
+    tree.writeFile("D:\\OLD\\x.txt", "old");
+    tree.writeFile("C:\\plain.txt", "plain");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(specialName(c.kind)) + (c.throughLink ? " behind a link" : ""));
+        tree.mkdir("C:\\S");
+        const std::string entry = tree.hostPath("C:\\S\\x.txt");
+        const std::string special = c.throughLink ? tree.hostPath("C:\\S\\special") : entry;
+        if (!replaceBySpecial(c.kind, special)) {
+            std::filesystem::remove_all(tree.hostPath("C:\\S"));
+            continue;
+        }
+        if (c.throughLink) {
+            ASSERT_EQ(symlink("special", entry.c_str()), 0);
+        }
+        const mode_t type = statOf(special).st_mode & S_IFMT;
+        FifoReleaser releaser(special);
+        auto lengthStatus = [&](const char* dos) {
+            Result<uint64_t> len = fs.fileLen(dos);
+            return len ? Status::success() : Status(len.error());
+        };
+
+        const std::string refused = "\"x.txt\" is not a regular file";
+        const std::pair<const char*, Status> calls[] = {
+            {"copy", fs.copyFile("C:\\S\\X.TXT", "D:\\x.txt")},
+            {"copy over", fs.copyFile("C:\\S\\X.TXT", "D:\\OLD\\x.txt", Replace::Allowed)},
+            {"replace query", fs.replaceable("C:\\S\\X.TXT", "D:\\OLD\\x.txt")},
+            {"move by rename", fs.moveFile("C:\\S\\X.TXT", "C:\\T\\x.txt")},
+            {"move by copy", fs.moveFile("C:\\S\\X.TXT", "D:\\x.txt", Replace::Never, MoveBy::Copy)},
+            {"move over", fs.moveFile("C:\\S\\X.TXT", "D:\\OLD\\x.txt", Replace::Allowed, MoveBy::Copy)},
+            {"delete", fs.deleteFile("C:\\S\\X.TXT")},
+            {"rename", fs.renameFile("C:\\S\\X.TXT", "C:\\S\\y.txt")},
+            {"length", lengthStatus("C:\\S\\X.TXT")},
+            {"attributes", fs.setAttr("C:\\S\\X.TXT", AttrHidden)},
+        };
+        for (const auto& [what, st] : calls) {
+            SCOPED_TRACE(what);
+            EXPECT_FALSE(st);
+            EXPECT_EQ(st.error().reason, refused);
+        }
+        EXPECT_EQ(statOf(special).st_mode & S_IFMT, type) << "the entry is still what it was";
+        EXPECT_EQ(hostNames(tree.hostPath("C:\\S")),
+                  c.throughLink ? (std::vector<std::string>{"special", "x.txt"}) : std::vector<std::string>{"x.txt"});
+        EXPECT_TRUE(hostNames(tree.hostPath("C:\\T")).empty());
+        EXPECT_EQ(hostNames(tree.host('D')), std::vector<std::string>{"OLD"});
+        EXPECT_EQ(hostNames(tree.hostPath("D:\\OLD")), std::vector<std::string>{"x.txt"});
+        EXPECT_EQ(tree.readFile("D:\\OLD\\x.txt"), "old");
+        // Not one to replace either.
+        const Status onto = fs.copyFile("C:\\PLAIN.TXT", "C:\\S\\x.txt", Replace::Allowed);
+        EXPECT_FALSE(onto);
+        EXPECT_EQ(onto.error().reason, "The target \"x.txt\" is not a regular file");
+        EXPECT_EQ(statOf(special).st_mode & S_IFMT, type);
+        std::filesystem::remove_all(tree.hostPath("C:\\S"));
+    }
 }
 
 // ---------------------------------------------------------------- sizes, times, space

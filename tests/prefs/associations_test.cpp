@@ -161,12 +161,12 @@ TEST(AssociationsWrite, RefusedByTheDirectoryLeavesTheOldList) {
     const std::string file = dir.file(kFileName);
     const std::string old = "TXT\r\nC:\\ED.EXE\r\n";
     testing::writeBytes(file, old);
-    testing::Immutable guard(dir.path());
-    if (!guard.ok()) GTEST_SKIP() << "this file system cannot mark a directory immutable";
+    testing::Unwritable guard(dir.path());
+    if (!guard.error()) GTEST_SKIP() << "cannot make a directory unwritable here";
 
     Status s = write(file, {});
     ASSERT_FALSE(s.ok());
-    EXPECT_EQ(s.error().code, EPERM);
+    EXPECT_EQ(s.error().code, guard.error());
     EXPECT_EQ(testing::readBytes(file), old);
     EXPECT_EQ(dir.names(), std::set<std::string>{kFileName});
 }

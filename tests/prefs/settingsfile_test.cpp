@@ -479,12 +479,12 @@ TEST(SettingsWrite, RefusedByTheDirectoryLeavesTheOldFile) {
     TempDir dir;
     const std::string file = dir.file("Korvo32.ini");
     testing::writeBytes(file, line(kTypical));
-    testing::Immutable guard(dir.path());
-    if (!guard.ok()) GTEST_SKIP() << "this file system cannot mark a directory immutable";
+    testing::Unwritable guard(dir.path());
+    if (!guard.error()) GTEST_SKIP() << "cannot make a directory unwritable here";
 
     auto s = settings::write(file, distinctRecord());
     ASSERT_FALSE(s.ok());
-    EXPECT_EQ(s.error().code, EPERM);
+    EXPECT_EQ(s.error().code, guard.error());
     EXPECT_EQ(s.obstacle, wholefile::Obstacle::UnwritableDirectory);
     EXPECT_EQ(testing::readBytes(file), line(kTypical));
     EXPECT_EQ(dir.names(), std::set<std::string>{"Korvo32.ini"});

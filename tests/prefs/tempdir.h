@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -92,6 +94,39 @@ public:
 private:
     int fd_;
     bool ok_ = false;
+};
+
+// Makes a directory refuse new entries for its lifetime: the immutable flag
+// for root, whom permissions do not stop, its write bits for anyone else.
+// `error()` is the errno a write into it then gets (EPERM or EACCES); 0 when
+// neither can be done here.
+class Unwritable {
+public:
+    explicit Unwritable(const std::string& dir) : dir_(dir) {
+        if (::geteuid() == 0) {
+            immutable_.emplace(dir);
+            error_ = immutable_->ok() ? EPERM : 0;
+            return;
+        }
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0 && ::chmod(dir.c_str(), st.st_mode & 07555) == 0) {
+            mode_ = st.st_mode & 07777;
+            error_ = EACCES;
+        }
+    }
+    ~Unwritable() {
+        if (error_ == EACCES) ::chmod(dir_.c_str(), mode_);
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+
+    int error() const { return error_; }
+
+private:
+    std::string dir_;
+    std::optional<Immutable> immutable_;
+    mode_t mode_ = 0;
+    int error_ = 0;
 };
 
 // A small tmpfs mounted on `dir` for its lifetime; `ok()` is false where the

@@ -1,6 +1,7 @@
 // The main window drawn by the Qt renderer: widgets at their layout positions,
-// and a click and a Shift-click in a file list that rebuild the selection list
-// and the summary line on the button's release.
+// a click and a Shift-click in a file list that rebuild the selection list
+// and the summary line on the button's release, a command after a keyboard
+// selection, and a click on the open directory.
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "mainwin/frmkorvo32.h"
+#include "ops/filecommands.h"
 #include "platform/filesys.h"
 #include "platform/qt/qtui.h"
 #include "prefs/prefs.h"
@@ -21,6 +23,7 @@
 #include "qt/qtplatform.h"
 #include "support/drivetree.h"
 #include "support/plainsettings.h"
+#include "tools/wiring.h"
 
 namespace k32::test {
 namespace {
@@ -125,6 +128,85 @@ TEST_F(MainWindowWidgets, ClickAndShiftClickRebuildSelectionAndSummaryOnRelease)
 
     QDir().mkpath("qt-out");
     EXPECT_TRUE(top->grab().save("qt-out/mainwin.png"));
+}
+
+TEST_F(MainWindowWidgets, DeleteActsOnTheFileTheKeyboardMovedTheHighlightTo) {
+    FileCommands commands(*win);
+    Bindings bound = wiring::bindFileCommands(*win, commands);
+    auto* view = widget<QAbstractItemView>("File1");
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(0, 0)).center());
+    ASSERT_EQ(win->List1Selected.items(), std::vector<std::string>{"ALPHA.TXT"});
+    QTest::keyClick(view, Qt::Key_Down);
+    // Only beta.doc is highlighted now; the selection list and the summary wait for a command.
+    ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(view->selectionModel()->selectedRows().front().row(), 1);
+    EXPECT_EQ(win->List1Selected.items(), std::vector<std::string>{"ALPHA.TXT"});
+    EXPECT_EQ(widget<QLabel>("LblDirInfo1")->text(), " 1 kb selected in 1 files");
+    QTest::keyClick(view, Qt::Key_F3);  // Left Window, Delete; no confirmation asked
+    EXPECT_TRUE(tree.exists("C:\\WORK\\ALPHA.TXT"));
+    EXPECT_FALSE(tree.exists("C:\\WORK\\beta.doc"));
+    EXPECT_EQ(win->File1.listCount(), 3);
+}
+
+TEST_F(MainWindowWidgets, AClickOnTheOpenDirectoryShowsItsSummaryAgain) {
+    auto* files = widget<QAbstractItemView>("File1");
+    auto* dir = widget<QAbstractItemView>("Dir1");
+    auto* summary = widget<QLabel>("LblDirInfo1");
+    ASSERT_TRUE(files && dir && summary);
+    const std::string directorySummary = " 1 subdirectories, 2 Kb in 4 files";  // 1950 bytes
+    ASSERT_EQ(summary->text().toStdString(), directorySummary);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      files->visualRect(files->model()->index(0, 0)).center());
+    ASSERT_EQ(summary->text().toStdString(), " 1 kb selected in 1 files");
+    // The press in the file list highlighted the open directory (C:\, then WORK).
+    ASSERT_EQ(dir->currentIndex().row(), 1);
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      dir->visualRect(dir->model()->index(1, 0)).center());
+    EXPECT_EQ(summary->text().toStdString(), directorySummary);
+    EXPECT_EQ(win->Dir1.path(), "C:\\WORK");
+}
+
+// Names holding a carriage return or line feed are shown on one row with the
+// character's picture, not as two lines that read as other names, and the
+// command acts on the name's own bytes.
+TEST_F(MainWindowWidgets, NamesWithControlCharactersAreShownOnOneRowAndActedOnAsTheyAre) {
+    for (const char* n : {"cr\rname.txt", "name.txt", "new\nline.txt", "line.txt", "tab\tname.txt"})
+        tree.writeFile(std::string("C:\\WORK\\") + n, "x");
+    tree.mkdir("C:\\WORK\\two\nlines");
+    win->Refresh1();
+    FileCommands commands(*win);
+    Bindings bound = wiring::bindFileCommands(*win, commands);
+    auto* view = widget<QAbstractItemView>("File1");
+    ASSERT_NE(view, nullptr);
+    auto row = [&](const std::string& shown) {
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, 0).data().toString().toStdString() == shown) return r;
+        return -1;
+    };
+    EXPECT_GE(row("cr\u240Dname.txt"), 0);
+    EXPECT_GE(row("tab\u2409name.txt"), 0);
+    const int newline = row("new\u240Aline.txt");
+    ASSERT_GE(newline, 0);
+    auto* dir = widget<QAbstractItemView>("Dir1");
+    bool dirShown = false;
+    for (int r = 0; r < dir->model()->rowCount(); ++r)
+        dirShown = dirShown || dir->model()->index(r, 0).data().toString().toStdString() == "two\u240Alines";
+    EXPECT_TRUE(dirShown);
+    QDir().mkpath("qt-out");
+    EXPECT_TRUE(top->grab().save("qt-out/mainwin-control-names.png"));
+
+    const QRect r = view->visualRect(view->model()->index(newline, 0));
+    EXPECT_LE(r.height(), view->visualRect(view->model()->index(0, 0)).height()) << "one line";
+    view->scrollTo(view->model()->index(newline, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(newline, 0)).center());
+    ASSERT_EQ(win->List1Selected.items(), std::vector<std::string>{"new\nline.txt"});
+    QTest::keyClick(view, Qt::Key_F3);
+    EXPECT_FALSE(tree.exists("C:\\WORK\\new\nline.txt"));
+    for (const char* n : {"cr\rname.txt", "name.txt", "line.txt", "tab\tname.txt"})
+        EXPECT_TRUE(tree.exists(std::string("C:\\WORK\\") + n)) << n;
 }
 
 }  // namespace

@@ -470,11 +470,31 @@ TEST_F(RendererTest, ListBoxFollowsInsertsAndRemovalsAndForwardsClicks) {
     QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rowCentre(lst, 2));
     EXPECT_EQ(form->lstNames.listIndex(), 2);
     doubleClick(lst->viewport(), rowCentre(lst, 2));
-    EXPECT_EQ(takeLog(), (Log{"lstNames_Click", "lstNames_DblClick"}));
+    // The double click's first press, on the row the click highlighted, is a click of its own.
+    EXPECT_EQ(takeLog(), (Log{"lstNames_Click", "lstNames_Click", "lstNames_DblClick"}));
     form->lstNames.setListIndex(0);
     EXPECT_EQ(lst->currentIndex().row(), 0);
     form->lstNames.clear();
     EXPECT_EQ(m->rowCount(), 0);
+}
+
+// The view itself reports a click only when the highlight moves; the model
+// hears every one, so a click on the open directory can show its summary again.
+TEST_F(RendererTest, AClickOnTheRowAlreadyHighlightedStillReachesTheModel) {
+    showActive();
+    auto* dir = widget<QListView>("Dir1");
+    auto* lst = widget<QListView>("lstNames");
+    ASSERT_EQ(dir->currentIndex().row(), 1);  // the open directory, C:\WORK
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, rowCentre(dir, 1));
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, rowCentre(dir, 3));
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, rowCentre(dir, 3));
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rowCentre(lst, 1));
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rowCentre(lst, 1));
+    // A button other than the left one is no click.
+    QTest::mouseClick(lst->viewport(), Qt::RightButton, {}, rowCentre(lst, 1));
+    EXPECT_EQ(takeLog(),
+              (Log{"Dir1_Click -1", "Dir1_Click 1", "Dir1_Click 1", "lstNames_Click", "lstNames_Click"}));
+    EXPECT_EQ(form->Dir1.path(), "C:\\WORK");
 }
 
 TEST_F(RendererTest, ListBoxBulkAppendsReachTheViewAsOneInsertionUpToTheCapacity) {
@@ -585,7 +605,7 @@ TEST_F(RendererTest, DirListShowsTheChainIndentedThenTheSubdirectories) {
 // the box is the one the form's handler asks the window services for.
 TEST_F(RendererTest, AFailedDirectoryOpenGoesToTheFormWhichShowsTheBox) {
     std::string reported;
-    form->Dir1.onError = [&](const Error& e) {
+    form->Dir1.onError = [&](const std::string&, const Error& e) {
         reported = e.reason;
         ui->msgBox(e.reason, MbExclamation);
     };
@@ -606,6 +626,8 @@ TEST_F(RendererTest, AFailedDirectoryOpenGoesToTheFormWhichShowsTheBox) {
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown, qt::toQ(reported));
     EXPECT_EQ(form->Dir1.path(), "C:\\WORK");
+    // The highlight is back on the directory the list still shows.
+    EXPECT_EQ(dir->currentIndex().row(), form->Dir1.depth() - 1);
 }
 
 TEST_F(RendererTest, FileListClickShiftAndCtrlSelectInTheModel) {
@@ -650,6 +672,30 @@ TEST_F(RendererTest, FileListClickShiftAndCtrlSelectInTheModel) {
     EXPECT_EQ(marks(), "01000");
     EXPECT_EQ(form->File1.listIndex(), 1);
     EXPECT_TRUE(takeLog().empty());
+}
+
+// Each row is one line: a name's control characters are shown as pictures,
+// while the model keeps the name's own bytes.
+TEST_F(RendererTest, ListRowsShowControlCharactersAsPictures) {
+    tree.writeFile("C:\\WORK\\cr\rname.txt", "x");
+    tree.mkdir("C:\\WORK\\new\nline");
+    ASSERT_TRUE(form->File1.refresh());
+    ASSERT_TRUE(form->Dir1.refresh());
+    showActive();
+    form->lstNames.addItem("tab\there");
+    auto shown = [](QListView* v) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < v->model()->rowCount(); ++r) rows.push_back(v->model()->index(r, 0).data().toString().toStdString());
+        return rows;
+    };
+    const auto files = shown(widget<QListView>("File1"));
+    EXPECT_NE(std::find(files.begin(), files.end(), "cr\u240Dname.txt"), files.end());
+    const auto dirs = shown(widget<QListView>("Dir1"));
+    EXPECT_NE(std::find(dirs.begin(), dirs.end(), "new\u240Aline"), dirs.end());
+    EXPECT_EQ(shown(widget<QListView>("lstNames")).back(), "tab\u2409here");
+    bool kept = false;
+    for (int i = 0; i < form->File1.listCount(); ++i) kept = kept || form->File1.list(i) == "cr\rname.txt";
+    EXPECT_TRUE(kept);
 }
 
 // What the dialogs need of the lists, the combo box, labels and option buttons.
@@ -705,6 +751,19 @@ TEST_F(RendererTest, ListMouseNotificationsSingleSelectionDropDownListsBuddiesAn
     form->OptSide[0].setValue(false);
     EXPECT_FALSE(widget<QRadioButton>("OptSide_0")->isChecked());
     EXPECT_FALSE(widget<QRadioButton>("OptSide_1")->isChecked());
+}
+
+TEST_F(RendererTest, ALabelShowingANameShowsEveryAmpersandAsItIs) {
+    showActive();
+    auto* info = widget<QLabel>("LblInfo");
+    auto spoken = [&] { return QAccessible::queryAccessibleInterface(info)->text(QAccessible::Name); };
+    form->LblInfo.setCaption("Tom & Jerry.txt");
+    EXPECT_EQ(spoken(), "Tom  Jerry.txt") << "a caption's '&' marks its mnemonic";
+    form->LblInfo.setUseMnemonic(false);
+    EXPECT_EQ(info->text(), "Tom && Jerry.txt") << "drawn as one '&'";
+    EXPECT_EQ(spoken(), "Tom & Jerry.txt");
+    form->LblInfo.setCaption("a&&b");
+    EXPECT_EQ(spoken(), "a&&b");
 }
 
 TEST_F(RendererTest, FileListModelChangesReachTheView) {
@@ -774,6 +833,100 @@ TEST_F(RendererTest, ModelChangesReachTheWidgets) {
     EXPECT_EQ(window()->pos(), QPoint(ui->scale().px(1500), ui->scale().px(750)));
 }
 
+// What a screen reader is told: a name for every control, whatever Qt's own
+// widget would leave out, and nothing of what only draws.
+TEST_F(RendererTest, ScreenReadersHearEveryControlByNameAndNothingOfTheLines) {
+    form->Drive1.setAccessibleName("Drive");  // no label names it
+    form->cmbPattern.setAccessibleName("Pattern");
+    form->LblInfo.setBuddy(form->cmbPattern);  // a label beside it does
+    form->ImgLogo.setAccessibleName("Logo");
+    form->LblDisabled.setAccessibleName("Status");
+    ui->load(*form);
+    auto iface = [this](const char* name) {
+        QWidget* w = widget(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+    };
+    auto labels = [&](const char* name) {
+        QStringList out;
+        for (const auto& [label, relation] : iface(name)->relations(QAccessible::Label))
+            out << label->text(QAccessible::Name);
+        return out;
+    };
+    // On this desktop a combo box's own name is its entry; a screen reader
+    // takes its name from the label that labels it, its own or a hidden one.
+    EXPECT_EQ(labels("Drive1"), QStringList{"Drive"});
+    EXPECT_EQ(labels("cmbPattern"), QStringList{" 12 subdirectories, 345 Kb in 20 files"});
+    EXPECT_EQ(widget<QComboBox>("cmbPattern")->lineEdit()->accessibleName(), "Pattern");
+    form->Drive1.setAccessibleName("Drive of the pane");
+    EXPECT_EQ(labels("Drive1"), QStringList{"Drive of the pane"});
+
+    struct Case {
+        const char* object;
+        QAccessible::Role role;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"ImgLogo", QAccessible::Graphic, "Logo"},     // a picture that shows an image
+        {"SSPLogo", QAccessible::Client, ""},          // an unnamed panel: structure only
+        {"FraBox", QAccessible::Grouping, "Frame"},    // a frame is named by its caption
+        {"SSTab", QAccessible::Client, ""},            // its tab bar is what a reader reaches
+        {"LblInfo", QAccessible::StaticText, " 12 subdirectories, 345 Kb in 20 files"},
+        {"cmdPair_0", QAccessible::Button, ">"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        QAccessibleInterface* a = iface(c.object);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_EQ(a->text(QAccessible::Name), c.name);
+    }
+    // A label keeps its text as its name; the form's name for it says what the
+    // text is, and speaks for it while it is empty.
+    EXPECT_EQ(iface("LblDisabled")->text(QAccessible::Name), "Disabled label");
+    EXPECT_EQ(iface("LblDisabled")->text(QAccessible::Description), "Status");
+    EXPECT_TRUE(iface("LblDisabled")->state().disabled);
+    form->LblDisabled.setCaption("");
+    EXPECT_EQ(iface("LblDisabled")->text(QAccessible::Name), "Status");
+    form->SSPLogo.setAccessibleName("Logo panel");
+    EXPECT_EQ(iface("SSPLogo")->role(), QAccessible::Pane);
+    form->FraBox.setCaption("");
+    EXPECT_EQ(iface("FraBox")->role(), QAccessible::Client) << "a frame without a caption is only a border";
+
+    // The line is drawn and never told of; every other child is.
+    QWidget* line = widget("Line1");
+    ASSERT_NE(line, nullptr);
+    QAccessibleInterface* client = iface("Drive1")->parent();
+    ASSERT_NE(client, nullptr);
+    int shown = 0;
+    for (int i = 0; i < client->childCount(); ++i) {
+        QAccessibleInterface* child = client->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_NE(child->object(), line);
+        EXPECT_EQ(client->indexOfChild(child), i);
+        ++shown;
+    }
+    int widgets = 0;
+    for (QObject* o : line->parentWidget()->children()) widgets += o->isWidgetType() ? 1 : 0;
+    EXPECT_EQ(shown, widgets - 1);
+    EXPECT_EQ(client->indexOfChild(QAccessible::queryAccessibleInterface(line)), -1);
+}
+
+// Tab follows the order the form declares, not the order of declaration.
+TEST_F(RendererTest, TabMovesTheFocusInTheFormsOrder) {
+    form->setTabOrder({&form->cmdOK, &form->TxtName, &form->Drive1, &form->cmdPair[1], &form->cmdPair[0]});
+    showActive();
+    QWidget* ok = widget("cmdOK");
+    ok->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), ok);
+    std::vector<std::string> order;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"TxtName", "Drive1", "cmdPair_1", "cmdPair_0"}));
+}
+
 TEST_F(RendererTest, MenusChooseByIndexAndOnlyLiveShortcutsWork) {
     showActive();
     auto* bar = widget<QMenuBar>("menuBar");
@@ -809,6 +962,27 @@ TEST_F(RendererTest, MenusChooseByIndexAndOnlyLiveShortcutsWork) {
     form->mnuTest.setEnabled(1, true);
     QTest::keyClick(widget("cmdOK"), Qt::Key_F8);
     EXPECT_EQ(takeLog(), Log{"mnuTestItem_Click 1"});
+}
+
+// Activation runs at each showing; a form that asks for it also when its
+// window becomes the active one again, coming from another form's window.
+TEST_F(RendererTest, ActivationRunsWhenShownAndOnReturnOnlyForAFormThatAsksForIt) {
+    showActive();
+    ASSERT_EQ(form->activations, 1);
+    Form other("frmOther", "Other", 3000, 2000);
+    auto backFromOther = [&] {
+        ui->show(other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ui->window(other)));
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QCoreApplication::processEvents();
+    };
+    backFromOther();
+    EXPECT_EQ(form->activations, 1) << "a dialog's activation fills it in only when it is shown";
+    form->setActivation(Activation::WhenActive);
+    backFromOther();
+    EXPECT_EQ(form->activations, 2);
+    ui->unload(other);
 }
 
 TEST_F(RendererTest, LifecycleLoadShowHideUnloadAndClose) {
@@ -978,6 +1152,20 @@ TEST(MessageBoxes, StylesGiveIconsButtonsAndLineBreaks) {
     EXPECT_EQ(qt::makeMessageBox("x", 0, "Copy", nullptr)->windowTitle(), "Copy");
 }
 
+// A prompt's lines end at its carriage returns; any other control character,
+// such as a name's line feed or tab, is shown as its picture, as in a title.
+TEST(MessageBoxes, OnlyCarriageReturnsBreakLinesAndOtherControlsAreShownAsPictures) {
+    test::qtApp();
+    auto box = qt::makeMessageBox("Delete: A\tB\nC\x7F\r\rAre you sure?", 33, "ERROR: C:\\X\rY", nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Delete: A\u2409B\u240AC\u2421\n\nAre you sure?");
+    EXPECT_EQ(box->windowTitle().toStdString(), "ERROR: C:\\X\u240DY");
+    auto dlg = qt::makeInputBox("Rename: A\x1B" "B\rTo: ", "Rename\tfile", "", nullptr);
+    auto* prompt = dlg->findChild<QLabel*>("prompt");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->text().toStdString(), "Rename: A\u241BB\nTo: ");
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Rename\u2409file");
+}
+
 TEST_F(RendererTest, MessageAndInputBoxesAnswerAsTheUserLeavesThem) {
     struct Case {
         int style;
@@ -996,6 +1184,7 @@ TEST_F(RendererTest, MessageAndInputBoxesAnswerAsTheUserLeavesThem) {
         auto* edit = dlg->findChild<QLineEdit*>("text");
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), "OLD.TXT");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name), "New name:");
         edit->setText("NEW.TXT");
         QTest::keyClick(edit, Qt::Key_Return);
     });

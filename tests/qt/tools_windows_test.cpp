@@ -1,7 +1,8 @@
 // The program's windows as the Qt renderer draws them: the splash giving way
-// to the main window on Enter, the four menus opened, the file information
-// and free drive space dialogs, and nothing cut off in any of them. Each is
-// saved as a PNG under qt-out/ for a person to look at.
+// to the main window on Enter, the main window centred and activated, the
+// four menus opened, the file information and free drive space dialogs, and
+// nothing cut off in any of them. Each is saved as a PNG under qt-out/ for a
+// person to look at.
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -19,6 +20,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -38,8 +41,10 @@
 #include "prefs/prefs.h"
 #include "prefs/settingsfile.h"
 #include "prefsdlg/frmpreferences.h"
+#include "qt/clipping.h"
 #include "qt/qtapp.h"
 #include "qt/qtplatform.h"
+#include "qt/toolsfixture.h"
 #include "support/drivetree.h"
 #include "support/plainsettings.h"
 #include "tools/app.h"
@@ -52,58 +57,6 @@
 
 namespace k32::test {
 namespace {
-
-QString outDir() {
-    const QString dir = QDir::current().absoluteFilePath("qt-out");
-    QDir().mkpath(dir);
-    return dir;
-}
-
-void save(const QImage& image, const char* name) {
-    ASSERT_FALSE(image.isNull()) << name;
-    EXPECT_TRUE(image.save(outDir() + "/" + name)) << name;
-}
-
-QString withoutMnemonic(QString text) {
-    text.replace("&&", "\x01");
-    text.remove('&');
-    text.replace("\x01", "&");
-    return text;
-}
-
-// Whether a line of `text` drawn from the top of `room` keeps all its ink
-// (and its underline) inside.
-bool inkFits(const QFontMetrics& fm, const QFont& font, const QString& text, const QRect& room) {
-    const QRect ink = fm.tightBoundingRect(text);
-    int bottom = fm.ascent() + ink.bottom();
-    if (font.underline()) bottom = std::max(bottom, fm.ascent() + fm.underlinePos() + fm.lineWidth());
-    return fm.horizontalAdvance(text) <= room.width() && bottom < room.height();
-}
-
-// Every caption of `top` fits the room its widget gives it.
-void expectNothingClipped(QWidget* top) {
-    for (QLabel* l : top->findChildren<QLabel*>()) {
-        if (!l->isVisibleTo(top) || l->text().isEmpty()) continue;
-        EXPECT_TRUE(inkFits(l->fontMetrics(), l->font(), withoutMnemonic(l->text()), l->contentsRect()))
-            << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\"";
-    }
-    for (QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
-        if (!b->isVisibleTo(top) || b->text().isEmpty()) continue;
-        QRect room = b->rect().adjusted(2, 0, -2, 0);
-        if (auto* box = qobject_cast<QCheckBox*>(b)) {
-            QStyleOptionButton opt;
-            opt.initFrom(box);
-            room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
-        }
-        EXPECT_LE(b->fontMetrics().horizontalAdvance(withoutMnemonic(b->text())), room.width())
-            << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\"";
-        EXPECT_LE(b->fontMetrics().height(), b->height()) << b->objectName().toStdString();
-    }
-    for (QGroupBox* g : top->findChildren<QGroupBox*>()) {
-        if (!g->isVisibleTo(top)) continue;
-        EXPECT_LE(g->fontMetrics().horizontalAdvance(g->title()), g->width()) << g->objectName().toStdString();
-    }
-}
 
 // What a screen reader is told of a control: its role, its name and, for a
 // box, whether it is ticked; and whether it can be used.
@@ -137,76 +90,6 @@ void expectAccessible(QWidget* top, std::initializer_list<Accessible> controls) 
     }
 }
 
-class ToolsWindows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        qtApp();
-        tree.writeFile("C:\\WORK\\REPORT.TXT", std::string(1048576, 'r'));
-        tree.writeFile("C:\\WORK\\notes.txt", "notes");
-        tree.writeFile("D:\\BAK\\OLD.DOC", "old");
-        tree.mkdir("C:\\WORK\\SUB");
-        tree.mkdir("C:\\APP");
-        Prefs settings = plainSettings();
-        settings.LastDir1 = "C:\\WORK";
-        settings.LastDir2 = "D:\\BAK";
-        tree.writeFile("C:\\APP\\Korvo32.ini", settings::format(settings));
-        platform = std::make_unique<QtPlatform>(tree.table());
-        fs = &platform->fs;
-        ui = &platform->ui;
-        app = std::make_unique<Korvo32App>(platform->services, prefs, "C:\\APP");
-    }
-    void TearDown() override {
-        delete timers;
-        app.reset();
-    }
-
-    frmKorvo32& main() { return app->mainWindow(); }
-    QWidget* window(const Form& f) const { return ui->window(f); }
-
-    // Starts the program and presses Enter on the splash.
-    void startAndDismissSplash() {
-        app->start();
-        QWidget* box = window(app->about().get());
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
-        QTest::keyClick(box, Qt::Key_Return);
-        QWidget* top = window(main());
-        ASSERT_NE(top, nullptr);
-        ASSERT_TRUE(top->isVisible());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
-    }
-
-    // Runs `action` on the modal window once it is up (the one of that
-    // object name, when one is given); polled, never slept for.
-    void whenModal(std::function<void(QWidget*)> action, QString name = {}) {
-        auto* timer = new QTimer(timers);
-        auto started = std::make_shared<QElapsedTimer>();
-        started->start();
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, started, action, name] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (w && w->isVisible() && (name.isEmpty() || w->objectName() == name)) {
-                timer->stop();
-                timer->deleteLater();
-                action(w);
-            } else if (started->elapsed() > 5000) {
-                timer->stop();
-                timer->deleteLater();
-                ADD_FAILURE() << "no modal window appeared";
-            }
-        });
-        timer->start();
-    }
-
-    DriveTree tree{'C', 'D'};
-    std::unique_ptr<QtPlatform> platform;
-    FileSystem* fs = nullptr;
-    QtUi* ui = nullptr;
-    Prefs prefs;
-    std::unique_ptr<Korvo32App> app;
-    QObject* timers = new QObject;
-};
-
 TEST_F(ToolsWindows, SplashStandsAloneThenEnterShowsTheMainWindow) {
     app->start();
     frmKorvo32About& about = app->about().get();
@@ -226,6 +109,44 @@ TEST_F(ToolsWindows, SplashStandsAloneThenEnterShowsTheMainWindow) {
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_FALSE(box->isVisible());
     ASSERT_TRUE(window(main())->isVisible());
+}
+
+TEST_F(ToolsWindows, TheMainWindowIsCentredOnItsWholeSizeMenuBarAndFrameIncluded) {
+    startAndDismissSplash();
+    QWidget* top = window(main());
+    const QRect whole = top->frameGeometry();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    // The menu bar and the frame come on top of the client area.
+    ASSERT_GT(whole.height(), ui->scale().px(main().height()) + top->findChild<QMenuBar*>("menuBar")->height() - 1);
+    EXPECT_NEAR(whole.top(), (screen.height() - whole.height()) / 2, 1);
+    EXPECT_NEAR(whole.left(), (screen.width() - whole.width()) / 2, 1);
+}
+
+// The main window's activation puts the pointer back to the arrow whenever
+// the window becomes the active one from another of the program's windows;
+// a message box over it (a command's confirmation) is no other window, so a
+// command's hourglass stays up between its boxes.
+TEST_F(ToolsWindows, TheMainWindowsActivationRunsWheneverItBecomesTheActiveWindowFromAnother) {
+    startAndDismissSplash();
+    QWidget* top = window(main());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    top->findChild<QAction*>("mnuHelpItem_0")->trigger();
+    QWidget* box = window(app->about().get());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    main().setMousePointer(MousePointer::Hourglass);
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    EXPECT_EQ(main().mousePointer(), MousePointer::Default);
+
+    // A box over the main window, as a command's confirmation while the hourglass is up.
+    main().setMousePointer(MousePointer::Hourglass);
+    whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    EXPECT_EQ(ui->msgBox("Delete: NOTES.TXT\r\rAre you sure?", MbOkCancel | MbQuestion, "Delete"), IdOk);
+    top->activateWindow();  // the focus back from the box, as a window manager gives it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main().mousePointer(), MousePointer::Hourglass);
 }
 
 TEST_F(ToolsWindows, MainWindowWithItsMenuBarAndEachMenuOpened) {
@@ -270,6 +191,84 @@ TEST_F(ToolsWindows, MainWindowWithItsMenuBarAndEachMenuOpened) {
     EXPECT_EQ(top->findChild<QAction*>("mnuLeftItem_7")->text(), "Pack  ");
     EXPECT_EQ(top->findChild<QAction*>("mnuLeftItem_0")->text(), "Copy  >");
     EXPECT_FALSE(top->findChild<QAction*>("mnuFileItem_0")->isEnabled());
+}
+
+// The main window as a screen reader and the keyboard meet it: each control
+// named for its pane and what it does, Tab through it in reading order, and a
+// command pressed from the keyboard alone.
+TEST_F(ToolsWindows, MainWindowNamesEveryControlTabsInReadingOrderAndRunsCommandsFromTheKeys) {
+    startAndDismissSplash();
+    QWidget* top = window(main());
+    expectAccessible(top, {
+                              {"Drive1", QAccessible::ComboBox, "Left pane drive"},
+                              {"cmbFile1Pattern", QAccessible::ComboBox, "Left pane file pattern"},
+                              {"Dir1", QAccessible::List, "Left pane directories"},
+                              {"File1", QAccessible::List, "Left pane files"},
+                              {"Drive2", QAccessible::ComboBox, "Right pane drive"},
+                              {"cmbFile2Pattern", QAccessible::ComboBox, "Right pane file pattern"},
+                              {"Dir2", QAccessible::List, "Right pane directories"},
+                              {"File2", QAccessible::List, "Right pane files"},
+                              {"cmdCopy_0", QAccessible::Button, "Copy to the right pane"},
+                              {"cmdCopy_1", QAccessible::Button, "Copy to the left pane"},
+                              {"cmdMove_1", QAccessible::Button, "Move to the left pane"},
+                              {"cmdDelete_0", QAccessible::Button, "Delete in the left pane"},
+                              {"cmdFileInfo_1", QAccessible::Button, "File information in the right pane"},
+                              {"cmdPack_0", QAccessible::Button, "Pack in the left pane"},
+                              {"cmdMakeDir_1", QAccessible::Button, "Create a directory in the right pane"},
+                              {"cmdCopyDir_0", QAccessible::Button, "Copy the directory to the right pane"},
+                              {"cmdRenameDir_1", QAccessible::Button, "Rename the directory in the right pane"},
+                              {"cmdExit", QAccessible::Button, "Exit"},
+                              {"ImgLogo", QAccessible::Graphic, "Korvo32 logo"},
+                              {"LblCopy", QAccessible::StaticText, "Copy"},
+                              {"LblPack", QAccessible::StaticText, "Pack", false, false},
+                              {"LblDeleteDir", QAccessible::StaticText, "Delete", false, false},
+                          });
+    // The summary lines are read as their text, and say whose they are.
+    for (const char* line : {"LblDirInfo1", "LblDirInfo2"}) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(top->findChild<QWidget*>(line));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::StaticText) << line;
+        EXPECT_TRUE(a->text(QAccessible::Name).contains("subdirectories")) << line;
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(top->findChild<QWidget*>("LblDirInfo2"))->text(QAccessible::Description),
+              "Right pane summary");
+    // No two buttons sound alike.
+    QStringList names;
+    for (QPushButton* b : top->findChildren<QPushButton*>())
+        names << QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
+    ASSERT_EQ(names.size(), 29);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(", ").toStdString();
+
+    // Tab: the left pane from the top, the centre column row by row, the right pane, round again.
+    std::vector<std::string> expected = {"Drive1", "cmbFile1Pattern", "Dir1", "File1"};
+    for (const char* row : {"cmdCopy", "cmdMove", "cmdDelete", "cmdRename", "cmdRun", "cmdView", "cmdFileInfo",
+                            "cmdPack", "cmdUnpack", "cmdMakeDir", "cmdCopyDir", "cmdMoveDir", "cmdDelDir",
+                            "cmdRenameDir"})
+        for (const char* side : {"_0", "_1"}) expected.push_back(std::string(row) + side);
+    for (const char* name : {"cmdExit", "Drive2", "cmbFile2Pattern", "Dir2", "File2", "Drive1"}) expected.push_back(name);
+    // The control that holds the focus (an editable combo box's text field is the combo box's).
+    auto focused = [] {
+        QWidget* w = QApplication::focusWidget();
+        while (w && w->objectName().isEmpty()) w = w->parentWidget();
+        return w ? w->objectName().toStdString() : std::string("(none)");
+    };
+    top->findChild<QWidget*>("Drive1")->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> order{focused()};
+    for (size_t i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.push_back(focused());
+    }
+    EXPECT_EQ(order, expected);
+
+    // Every file of the left pane tagged from its menu's key, then the Copy
+    // button reached with Tab and pressed with the space bar.
+    QTest::keyClick(top, Qt::Key_F11);
+    ASSERT_EQ(main().List1Selected.listCount(), 2);
+    top->findChild<QWidget*>("File1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), "cmdCopy_0");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(tree.readFile("D:\\BAK\\notes.txt"), "notes");
 }
 
 TEST_F(ToolsWindows, FileInformationDialog) {
@@ -443,6 +442,12 @@ TEST_F(SearchWindow, TheQuestionPanelSendsTheFileToTheLeftPane) {
         QTest::mouseDClick(found->viewport(), Qt::LeftButton, {}, rowCentre(found, 1));
         QWidget* ask = w->findChild<QWidget*>("PicAsk");
         ASSERT_TRUE(ask->isVisible());
+        // To a screen reader the question is a named pane holding its frame; its border lines are drawing only.
+        QAccessibleInterface* askFace = QAccessible::queryAccessibleInterface(ask);
+        EXPECT_EQ(askFace->role(), QAccessible::Pane);
+        EXPECT_EQ(askFace->text(QAccessible::Name), "Where to fetch");
+        ASSERT_EQ(askFace->childCount(), 1);
+        EXPECT_EQ(askFace->child(0)->object(), w->findChild<QWidget*>("FrameFetch"));
         EXPECT_EQ(ask->parentWidget()->children().last(), ask) << "the question is in front";
         EXPECT_FALSE(w->findChild<QWidget*>("Picture2")->isEnabled());
         EXPECT_FALSE(w->findChild<QWidget*>("cmdSearch")->isEnabled());
@@ -502,6 +507,18 @@ TEST_F(ToolsWindows, PreferencesTabsEditPanelAndFileOpenDialog) {
                 expectNothingClipped(w);
                 save(w->grab().toImage(), shots[i]);
             }
+            // Tab from the tabs goes through the page shown, then to Cancel and OK:
+            // the focus chain Tab follows, as far as it takes controls shown now.
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+            std::vector<std::string> order;
+            for (QWidget* next = tabs->nextInFocusChain(); next && next != tabs; next = next->nextInFocusChain())
+                if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(w) && next->isEnabled() &&
+                    !next->objectName().isEmpty())
+                    order.push_back(next->objectName().toStdString());
+            const std::vector<std::string> showing = {"chkReadOnly", "chkHidden", "chkSystem", "ChkChangingDir",
+                                                      "chkSelectingFiles", "OptStartupDir_0", "OptStartupDir_1",
+                                                      "cmdCancel", "cmdOk"};
+            EXPECT_EQ(order, showing);
             expectAccessible(w, {
                                     {"TxtMusicFile", QAccessible::EditableText, "Music file", false, false},
                                     {"cmdBrowse", QAccessible::Button, "Browse for a MIDI file", false, false},

@@ -159,6 +159,15 @@ bool DriveTree::setImmutable(std::string_view dosPath, bool on) {
     return ok;
 }
 
+int DriveTree::setUnwritable(std::string_view dosPath, bool on) {
+    if (geteuid() == 0) return setImmutable(dosPath, on) ? EPERM : 0;
+    const std::string h = hostPath(dosPath);
+    struct stat st {};
+    if (stat(h.c_str(), &st) != 0) return 0;
+    const mode_t mode = on ? (st.st_mode & 07777 & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : ((st.st_mode & 07777) | S_IWUSR);
+    return chmod(h.c_str(), mode) == 0 ? EACCES : 0;
+}
+
 bool DriveTree::mountFileSystem(char letter, std::string_view type, std::string_view size) {
     const char up = dospath::upperChar(letter);
     if (letters_.find(up) == std::string::npos || mounted_.find(up) != std::string::npos) return false;

@@ -48,6 +48,11 @@ public:
     // Sets or clears the immutable flag (as `chattr +i` does); false when the
     // file system or the process's privileges do not allow it.
     bool setImmutable(std::string_view dosPath, bool on);
+    // Makes a directory refuse new entries, or takes that back: the immutable
+    // flag for root, whom permissions do not stop, its write bits for anyone
+    // else. The errno a write into it then gets (EPERM or EACCES); 0 when
+    // neither can be done here.
+    int setUnwritable(std::string_view dosPath, bool on);
     // Mounts a file system of its own on the drive's (empty) folder: a tmpfs
     // of `size` bytes ("64k", "16m"), or with type "ramfs" one that keeps no
     // extended attributes. False when mounting is not permitted (not root).

@@ -81,11 +81,12 @@ private:
     std::string oldCwd_;
 };
 
-// Selects the named files of a pane's file list as a mouse click would and
-// releases the button (which rebuilds the selection list).
-inline void selectFiles(frmKorvo32& w, int pane, std::initializer_list<std::string> names) {
+// Marks exactly the named files of a pane's file list and makes the last of
+// them the current entry, as the window services do for the user's
+// selection. Alone it is a selection made with the keyboard: no button goes
+// down or up, so the selection list and the summary line stay as they were.
+inline void markFiles(frmKorvo32& w, int pane, std::initializer_list<std::string> names) {
     Pane& p = w.pane(pane);
-    p.File.mouseDown();
     std::vector<char> marks(size_t(p.File.listCount()), 0);
     int current = -1;
     for (const std::string& n : names)
@@ -96,7 +97,14 @@ inline void selectFiles(frmKorvo32& w, int pane, std::initializer_list<std::stri
             }
     p.File.setSelection(marks);
     p.File.setListIndex(current);
-    p.File.mouseUp();
+}
+
+// Selects the named files of a pane's file list as a mouse click would and
+// releases the button (which rebuilds the selection list).
+inline void selectFiles(frmKorvo32& w, int pane, std::initializer_list<std::string> names) {
+    w.pane(pane).File.mouseDown();
+    markFiles(w, pane, names);
+    w.pane(pane).File.mouseUp();
 }
 
 }  // namespace k32::test

@@ -8,41 +8,47 @@
 #include <ctime>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
 #include "appfixture.h"
 #include "platform/filesys.h"
+#include "support/specialfiles.h"
+#include "support/unprivileged.h"
 #include "tools/fileinfocommand.h"
 #include "tools/frmfileinfo.h"
 
 namespace k32::test {
 namespace {
 
-TEST(AttributeTable, BoxesFollowTheValueLessArchive) {
+TEST(AttributeTable, EachBoxFollowsItsOwnBit) {
     struct Case {
         int attr;
         AttrBoxes boxes;  // read-only, hidden, system
     };
     const Case cases[] = {
-        {0, {0, 0, 0}},   {1, {1, 0, 0}},   {2, {0, 1, 0}},   {3, {1, 1, 0}},  {4, {0, 0, 1}},
-        {5, {1, 0, 1}},   {6, {0, 1, 1}},   {7, {1, 1, 1}},   {32, {0, 0, 0}}, {33, {1, 0, 0}},
-        {34, {0, 1, 0}},  {36, {0, 0, 1}},  {37, {1, 0, 1}},  {39, {1, 1, 1}},
-        // Values that carry further bits tick nothing, even with archive taken off.
-        {8, {0, 0, 0}},   {16, {0, 0, 0}},  {17, {0, 0, 0}},  {40, {0, 0, 0}}, {48, {0, 0, 0}},
-        {49, {0, 0, 0}},  {129, {0, 0, 0}}, {161, {0, 0, 0}}, {2087, {0, 0, 0}},
+        {0, {0, 0, 0}},   {1, {1, 0, 0}},   {2, {0, 1, 0}},      {3, {1, 1, 0}},      {4, {0, 0, 1}},
+        {5, {1, 0, 1}},   {6, {0, 1, 1}},   {7, {1, 1, 1}},      {32, {0, 0, 0}},     {33, {1, 0, 0}},
+        {34, {0, 1, 0}},  {36, {0, 0, 1}},  {37, {1, 0, 1}},     {39, {1, 1, 1}},
+        // Further bits (a directory, another program's) change nothing about the three.
+        {8, {0, 0, 0}},   {16, {0, 0, 0}},  {17, {1, 0, 0}},     {40, {0, 0, 0}},     {48, {0, 0, 0}},
+        {49, {1, 0, 0}},  {129, {1, 0, 0}}, {161, {1, 0, 0}},    {2087, {1, 1, 1}},   {0x2020, {0, 0, 0}},
+        {0x2021, {1, 0, 0}}, {0x2026, {0, 1, 1}}, {int16_t(0x8025), {1, 0, 1}},
     };
     for (const Case& c : cases) EXPECT_EQ(attributeBoxes(c.attr), c.boxes) << "attribute value " << c.attr;
 }
 
-TEST(AttributeTable, SavedValueKeepsArchiveAndDropsOtherBits) {
+TEST(AttributeTable, SavedValueKeepsEveryBitButTheBoxes) {
     struct Case {
         int orig;
         AttrBoxes boxes;
         int saved;
     };
     const Case cases[] = {
-        {0, {0, 0, 1}, 4},      {0, {0, 0, 0}, 0},      {1, {1, 0, 0}, 1},   {33, {1, 0, 0}, 33},
-        {33, {1, 1, 0}, 35},    {39, {0, 0, 0}, 32},    {6, {1, 1, 1}, 7},   {161, {1, 0, 0}, 33},
-        // Anything above 7 starts from archive, whether or not the file had it.
-        {16, {0, 1, 0}, 34},
+        {0, {0, 0, 1}, 4},           {0, {0, 0, 0}, 0},          {1, {1, 0, 0}, 1},      {33, {1, 0, 0}, 33},
+        {33, {1, 1, 0}, 35},         {39, {0, 0, 0}, 32},        {6, {1, 1, 1}, 7},      {161, {1, 0, 0}, 161},
+        {16, {0, 1, 0}, 18},         {0x2020, {0, 1, 0}, 0x2022}, {0x2027, {0, 0, 0}, 0x2020},
+        {0x2021, {1, 0, 1}, 0x2025}, {int16_t(0x8021), {0, 1, 0}, int16_t(0x8022)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(savedAttributes(c.orig, c.boxes), c.saved) << "from " << c.orig;
@@ -264,6 +270,23 @@ TEST_F(FileInfoTest, NothingSelectedOrAnotherIndexShowsNothing) {
     EXPECT_FALSE(slot().live());
 }
 
+TEST_F(FileInfoTest, ShowsWhatThePaneShowsSelectedAfterAKeyboardSelection) {
+    for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) tree.writeFile(std::string("C:\\W\\") + n, n);
+    startIn("C:\\W");
+    selectFiles(main(), 0, {"A.TXT"});
+    markFiles(main(), 0, {"B.TXT", "C.TXT"});
+    ASSERT_EQ(main().List1Selected.items(), std::vector<std::string>{"A.TXT"});
+    std::vector<std::string> shown;
+    onDialog([&](FrmFileInfo& d) {
+        shown.push_back(d.LblFilenametxt.caption());
+        d.cmdCancel.click();
+    });
+    main().cmdFileInfo[0].click();
+    EXPECT_EQ(shown, (std::vector<std::string>{"B.TXT", "C.TXT"}));
+    EXPECT_EQ(main().List1Selected.items(), (std::vector<std::string>{"B.TXT", "C.TXT"}));
+    EXPECT_EQ(main().LblDirInfo1.caption(), " 0 kb selected in 2 files");
+}
+
 TEST_F(FileInfoTest, AFileGoneSinceSelectedIsReportedAndTheSeriesGoesOn) {
     for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) tree.writeFile(std::string("C:\\W\\") + n, n);
     startIn("C:\\W");
@@ -278,6 +301,87 @@ TEST_F(FileInfoTest, AFileGoneSinceSelectedIsReportedAndTheSeriesGoesOn) {
     ui.expectMsgBox("The file C:\\W\\B.TXT cannot be read.\rNo such file or directory", MbExclamation, "FileInfo");
     main().cmdFileInfo[0].click();
     EXPECT_EQ(seen, (std::vector<std::string>{"A.TXT", "C.TXT"}));
+}
+
+// A file that another program gave further attribute bits (0x2020, as file
+// servers write it) shows its boxes and keeps those bits, archive included;
+// read-only is ticked and stays. Its owner may change it without being root.
+TEST_F(FileInfoTest, FurtherAttributeBitsShowTheBoxesAndAreKept) {
+    if (rerunUnprivileged()) return;
+    tree.writeFile("C:\\W\\SRV.TXT", "x");
+    const std::string host = tree.hostPath("C:\\W\\SRV.TXT");
+    if (::setxattr(host.c_str(), "user.DOSATTRIB", "0x2020", 6, 0) != 0)
+        GTEST_SKIP() << "the test drive cannot keep attributes";
+    ASSERT_EQ(::chmod(host.c_str(), 0444), 0);
+    Prefs settings = plainSettings();
+    settings.PrefStartupDir = 1;
+    settings.LastDir1 = "C:\\W";
+    writeSettings(settings);
+    startApp();
+    selectFiles(main(), 0, {"SRV.TXT"});
+    onDialog([&](FrmFileInfo& d) {
+        EXPECT_EQ(d.OrigAttr, 0x2021);
+        EXPECT_EQ(boxes(d), (AttrBoxes{1, 0, 0}));
+        d.ChkHidden.userClick();
+        d.cmdOK.click();
+        EXPECT_FALSE(d.visible());
+    });
+    main().cmdFileInfo[0].click();
+    char stored[32] = {};
+    ASSERT_GT(::getxattr(host.c_str(), "user.DOSATTRIB", stored, sizeof stored - 1), 0);
+    EXPECT_STREQ(stored, "0x2022");
+    struct stat st {};
+    ASSERT_EQ(::stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u) << "still read-only";
+    EXPECT_EQ(attr("C:\\W\\SRV.TXT"), 0x2023);
+}
+
+// Replaced by a FIFO, a socket or a device since it was selected: the dialog
+// is not shown for it (there is no size to show nor attribute to set).
+TEST_F(FileInfoTest, AFileReplacedByAFifoSocketOrDeviceIsReportedAndTheSeriesGoesOn) {
+    for (const char* n : {"A.TXT", "B.TXT"}) tree.writeFile(std::string("C:\\W\\") + n, n);
+    startIn("C:\\W");
+    for (Special kind : {Special::Fifo, Special::Socket, Special::Device}) {
+        SCOPED_TRACE(specialName(kind));
+        tree.writeFile("C:\\W\\A.TXT", "A.TXT");
+        main().Refresh1();
+        selectFiles(main(), 0, {"A.TXT", "B.TXT"});
+        const std::string special = tree.hostPath("C:\\W\\A.TXT");
+        if (!replaceBySpecial(kind, special)) break;
+        std::vector<std::string> seen;
+        onDialog([&](FrmFileInfo& d) {
+            seen.push_back(d.LblFilenametxt.caption());
+            d.cmdCancel.click();
+        });
+        ui.expectMsgBox("The file C:\\W\\A.TXT cannot be read.\r\"A.TXT\" is not a regular file", MbExclamation,
+                        "FileInfo");
+        main().cmdFileInfo[0].click();
+        ui.verifyAllShown();
+        EXPECT_EQ(seen, std::vector<std::string>{"B.TXT"});
+        std::filesystem::remove(special);
+    }
+}
+
+TEST_F(FileInfoTest, ControlCharactersInTheNameAndDirectoryAreShownAsPictures) {
+    tree.writeFile("C:\\W\\x\ty\\new\nline.txt", "n");
+    tree.writeFile("C:\\W\\x\ty\\cr\rgone.txt", "g");
+    startIn("C:\\W");
+    ASSERT_TRUE(main().Dir1.setPath("C:\\W\\x\ty"));
+    selectFiles(main(), 0, {"cr\rgone.txt", "new\nline.txt"});
+    std::filesystem::remove(tree.hostPath("C:\\W\\x\ty\\cr\rgone.txt"));
+    fs->dropCaches();
+    std::vector<std::string> seen;
+    onDialog([&](FrmFileInfo& d) {
+        seen = {d.LblFilenametxt.caption(), d.LblLocationTxt.caption()};
+        d.cmdCancel.click();
+    });
+    ui.expectMsgBox("The file C:\\W\\x\u2409y\\CR\u240DGONE.TXT cannot be read.\rNo such file or directory",
+                    MbExclamation, "FileInfo");
+    main().cmdFileInfo[0].click();
+    ui.verifyAllShown();
+    EXPECT_EQ(seen, (std::vector<std::string>{"NEW\u240ALINE.TXT", "C:\\W\\x\u2409y\\"}));
+    // What the dialog works on is the file itself.
+    EXPECT_EQ(prefs.SourceFile, "C:\\W\\x\ty\\NEW\nLINE.TXT");
 }
 
 TEST_F(FileInfoTest, RefusedAttributesAreReportedAndTheFileKeepsItsOwn) {

@@ -1,5 +1,6 @@
 #include "platform/controls/dirlist.h"
 
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 
@@ -91,8 +92,15 @@ Status DirList::userDoubleClick(int i) {
     const std::string p = list(i);
     if (p.empty()) return Status::success();
     Status opened = setPath(p);
-    if (!opened) fire(onError, opened.error());
+    if (!opened) {
+        setListIndex(-1);
+        fire(onError, p, opened.error());
+    }
     return opened;
+}
+
+std::string directoryOpenFailure(const std::string& dir, const Error& error) {
+    return "The directory " + displayName(dir) + " cannot be opened." + "\r" + displayName(error.reason);
 }
 
 }  // namespace k32

@@ -38,14 +38,15 @@ public:
     // Highlights an entry (from code: no notification beyond the repaint).
     void setListIndex(int i);
     // A single click highlights and fires click; a double click opens. A
-    // directory that cannot be opened also goes to onError, for the form to
-    // tell the user.
+    // directory that cannot be opened also goes to onError with its path, for
+    // the form to tell the user, and the highlight goes back to the open
+    // directory, which the list still shows.
     void userClick(int i);
     Status userDoubleClick(int i);
 
     std::function<void()> onChange;
     std::function<void()> onClick;
-    std::function<void(const Error&)> onError;
+    std::function<void(const std::string& dir, const Error&)> onError;
 
 private:
     FileSystem& fs_;
@@ -54,5 +55,9 @@ private:
     std::vector<std::string> subdirs_;  // names
     int listIndex_ = -1;
 };
+
+// The box text for a directory a directory list could not open: the system's
+// reason alone ("Permission denied") does not say what it is about.
+std::string directoryOpenFailure(const std::string& dir, const Error& error);
 
 }  // namespace k32

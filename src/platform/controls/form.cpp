@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/control.h"
+#include "platform/displayname.h"
 #include "platform/ui.h"
 
 namespace k32 {
@@ -30,7 +31,8 @@ void Form::move(int left, int top) {
 }
 
 void Form::centreOn(int screenWidth, int screenHeight) {
-    move(screenWidth / 2 - width_ / 2, screenHeight / 2 - height_ / 2);
+    const Chrome around = observer_ ? observer_->chrome(*this) : Chrome{};
+    move(screenWidth / 2 - (width_ + around.width) / 2, screenHeight / 2 - (height_ + around.height) / 2);
 }
 
 void Form::setColours(long back, long fore) {
@@ -78,7 +80,8 @@ void Form::handlerFailed(std::exception_ptr error) {
         throw;
     } catch (const std::exception& e) {
         if (!ui_) throw;
-        ui_->msgBox(e.what(), MbCritical, kProgramTitle);
+        // The text may quote a path, and a path may hold a line break.
+        ui_->msgBox(displayName(e.what()), MbCritical, kProgramTitle);
     } catch (...) {
         if (!ui_) throw;
         ui_->msgBox("Unknown error", MbCritical, kProgramTitle);
@@ -93,6 +96,7 @@ void Form::setVisibleState(bool v) {
 
 void Form::removeControl(Control* c) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+    tabOrder_.erase(std::remove(tabOrder_.begin(), tabOrder_.end(), c), tabOrder_.end());
 }
 
 }  // namespace k32

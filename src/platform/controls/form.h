@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace k32 {
@@ -26,13 +27,28 @@ enum class BorderStyle {
 
 enum class MousePointer { Default, Hourglass };
 
+// When Form_Activate runs: each time the form is shown; with WhenActive also
+// each time its window becomes the active one again, coming from another of
+// the program's windows (a message box or another program taking the focus
+// for a while does not count).
+enum class Activation { WhenShown, WhenActive };
+
 enum class FormProp { Caption, Position, Pointer, Visible, Colours };
+
+// Twips that a form's window adds around its client area.
+struct Chrome {
+    int width = 0;
+    int height = 0;
+};
 
 class FormObserver {
 public:
     virtual ~FormObserver() = default;
     virtual void formChanged(Form& form, FormProp what) = 0;
     virtual void formDestroyed(Form& form) = 0;
+    // What the form's window adds around the client area: its frame and menu
+    // bar. Nothing where the window services draw no window.
+    virtual Chrome chrome(const Form&) const { return {}; }
 };
 
 class Form {
@@ -52,11 +68,14 @@ public:
     int left() const { return left_; }
     int top() const { return top_; }
     void move(int left, int top);
-    // top = screen height / 2 - height / 2, left likewise.
+    // top = screen height / 2 - window height / 2, left likewise, for the
+    // whole window: the client area with the frame and menu bar around it.
     void centreOn(int screenWidth, int screenHeight);
 
     BorderStyle borderStyle() const { return border_; }
     void setBorderStyle(BorderStyle b) { border_ = b; }
+    Activation activation() const { return activation_; }
+    void setActivation(Activation a) { activation_ = a; }
     // Name of the window's icon image, "" for none.
     const std::string& icon() const { return icon_; }
     void setIcon(std::string icon) { icon_ = std::move(icon); }
@@ -72,6 +91,11 @@ public:
 
     const std::vector<Control*>& controls() const { return controls_; }
     const std::vector<Menu*>& menus() const { return menus_; }
+    // The order Tab moves the keyboard focus in: the order a person reads the
+    // window, which the order of declaration need not be. Controls left out
+    // come before or after these, in the order they were declared.
+    const std::vector<Control*>& tabOrder() const { return tabOrder_; }
+    void setTabOrder(std::vector<Control*> order) { tabOrder_ = std::move(order); }
     Control* findControl(const std::string& name, int index = -1) const;
 
     // Lifecycle, driven by the window services.
@@ -123,10 +147,12 @@ private:
     int width_, height_;
     int left_ = 0, top_ = 0;
     BorderStyle border_ = BorderStyle::FixedToolWindow;
+    Activation activation_ = Activation::WhenShown;
     std::string icon_;
     MousePointer pointer_ = MousePointer::Default;
     long backColor_ = -1, foreColor_ = -1;
     std::vector<Control*> controls_;
+    std::vector<Control*> tabOrder_;
     std::vector<Menu*> menus_;
     bool loaded_ = false, unloaded_ = false, visible_ = false;
     FormObserver* observer_ = nullptr;

@@ -19,6 +19,10 @@ public:
     // its entry, and its label only this way).
     Control* buddy() const { return buddy_; }
     void setBuddy(Control& c) { buddy_ = &c; notify(Prop::Appearance); }
+    // Whether an '&' in the caption marks the next letter as the mnemonic. A
+    // label that shows a name (a file's) shows every '&' as it is.
+    bool useMnemonic() const { return useMnemonic_; }
+    void setUseMnemonic(bool on) { useMnemonic_ = on; notify(Prop::Caption); }
     // 0xRRGGBB, or -1 for the colour of the surface it stands on.
     long backColor() const { return backColor_; }
     void setBackColor(long rgb) { backColor_ = rgb; notify(Prop::Appearance); }
@@ -31,6 +35,7 @@ private:
     bool bordered_ = false;
     bool transparent_ = false;
     Control* buddy_ = nullptr;
+    bool useMnemonic_ = true;
     long backColor_ = -1;
 };
 

@@ -54,4 +54,10 @@ void ListBox::setListIndex(int i) {
     fire(onClick);
 }
 
+void ListBox::userClick(int i) {
+    if (i < 0 || i >= listCount()) return;
+    if (i != listIndex_) setListIndex(i);
+    else fire(onClick);
+}
+
 }  // namespace k32

@@ -31,10 +31,11 @@ public:
     void clear();
 
     int listIndex() const { return listIndex_; }
-    // From code or by the user's click: the click notification comes when the
-    // highlighted row changes.
+    // From code: the click notification comes when the highlighted row changes.
     void setListIndex(int i);
-    void userClick(int i) { setListIndex(i); }
+    // The user's click highlights the row and always notifies, also on the
+    // row already highlighted.
+    void userClick(int i);
     void userDoubleClick(int i) {
         setListIndex(i);
         fire(onDblClick);

@@ -16,7 +16,7 @@ namespace k32::qt {
 std::unique_ptr<QMessageBox> makeMessageBox(const std::string& prompt, int style, const std::string& title,
                                             QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
-    box->setWindowTitle(toQ(boxTitle(title)));
+    box->setWindowTitle(oneLine(boxTitle(title)));
     // Prompts are plain text: "<smile>" is not markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(lineBreaks(prompt));
@@ -52,7 +52,7 @@ std::unique_ptr<QDialog> makeInputBox(const std::string& prompt, const std::stri
                                       const std::string& defaultText, QWidget* parent) {
     auto dlg = std::make_unique<QDialog>(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                      Qt::WindowCloseButtonHint);
-    dlg->setWindowTitle(toQ(boxTitle(title)));
+    dlg->setWindowTitle(oneLine(boxTitle(title)));
     auto* grid = new QGridLayout(dlg.get());
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -78,6 +78,9 @@ std::unique_ptr<QDialog> makeInputBox(const std::string& prompt, const std::stri
 
     auto* edit = new QLineEdit(toQ(defaultText), dlg.get());
     edit->setObjectName("text");
+    // A screen reader calls the field by its prompt. (The prompt cannot be the
+    // field's buddy label: a buddy label reads an '&' of a file name as a mnemonic.)
+    edit->setAccessibleName(label->text());
     edit->selectAll();
     grid->addWidget(edit, 1, 0, 1, 2);
     grid->setRowMinimumHeight(0, label->fontMetrics().height() * 4);

@@ -12,6 +12,7 @@
 
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/menu.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/images.h"
 #include "platform/qt/qtui.h"
 #include "platform/qt/strings.h"
@@ -112,7 +113,7 @@ FormWindow::FormWindow(QtUi& ui, Form& form, Scale scale)
         menuBar_->setNativeMenuBar(false);
         layout->setMenuBar(menuBar_);
     }
-    client_ = new QWidget(this);
+    client_ = new Surface(this);
     client_->setObjectName("client");
     client_->setFixedSize(scale_.px(form.width()), scale_.px(form.height()));
     layout->addWidget(client_);
@@ -141,6 +142,14 @@ void FormWindow::build() {
     // A label may name a control declared after it, whose widget exists only now.
     for (auto& v : views_)
         if (v->kind() == ControlKind::Label) v->changed(Prop::Appearance);
+    // Tab goes the way the form says a person reads it; left to Qt, it would go
+    // in the order the widgets were made.
+    QWidget* previous = nullptr;
+    for (const Control* c : form_->tabOrder())
+        if (ControlView* v = viewOf(c)) {
+            if (previous) QWidget::setTabOrder(previous, v->widget());
+            previous = v->widget();
+        }
     for (Menu* m : form_->menus()) menus_.push_back(std::make_unique<MenuView>(*this, *m, menuBar_));
     if (form_->mousePointer() == MousePointer::Hourglass) formChanged(*form_, FormProp::Pointer);
 }
@@ -279,6 +288,14 @@ void FormWindow::formChanged(Form& form, FormProp what) {
 
 void FormWindow::formDestroyed(Form& form) { ui_.forget(form); }
 
+Chrome FormWindow::chrome(const Form&) const {
+    // The layout fixes the window to the client area with the menu bar above it.
+    const QSize whole = sizeHint();
+    const QMargins frame = ui_.frameOf(*this);
+    return {scale_.twips(whole.width() - client_->width() + frame.left() + frame.right()),
+            scale_.twips(whole.height() - client_->height() + frame.top() + frame.bottom())};
+}
+
 void FormWindow::controlChanged(Control& control, Prop what) {
     ControlView* v = viewOf(&control);
     if (!v) return;
@@ -290,6 +307,11 @@ void FormWindow::controlChanged(Control& control, Prop what) {
     // What is held back goes first, so that the changes keep their order.
     if (!held_.empty()) catchUp(true);
     v->changed(what);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && form_) ui_.activated(*this);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

@@ -85,9 +85,11 @@ public:
 
     void formChanged(Form& form, FormProp what) override;
     void formDestroyed(Form& form) override;
+    Chrome chrome(const Form& form) const override;
     void controlChanged(Control& control, Prop what) override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

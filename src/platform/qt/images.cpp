@@ -1,10 +1,16 @@
 #include "platform/qt/images.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QStyle>
+#include <QStyleOption>
+#include <cmath>
+#include <utility>
 
 namespace k32::qt {
 
@@ -19,10 +25,12 @@ const QColor kPaper(0xfb, 0xfb, 0xf6);
 const QColor kRow(0xa8, 0xb4, 0xc4);
 const QColor kPick(0x1f, 0x5f, 0xd0);
 
-// A pixmap of `size` whose painter works in a `design` coordinate system.
+// A pixmap of `size` whose painter works in a `design` coordinate system,
+// with `ratio` device pixels to each pixel of `size`.
 template <class Paint>
-QPixmap drawn(QSize size, QSizeF design, Paint paint) {
-    QPixmap pm(size);
+QPixmap drawn(QSize size, QSizeF design, Paint paint, qreal ratio = 1) {
+    QPixmap pm(QSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio))));
+    pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -223,37 +231,59 @@ void paintDrive(QPainter& p) {  // 16 x 16
     p.drawRect(QRectF(11, 8, 2, 2));
 }
 
+// An icon drawn at the pixels it is asked for, never scaled from another size.
+class DrawnIcon : public QIconEngine {
+public:
+    explicit DrawnIcon(std::string name) : name_(std::move(name)) {}
+    QIconEngine* clone() const override { return new DrawnIcon(name_); }
+    QString key() const override { return QStringLiteral("k32drawn"); }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    // The sizes a window system asks for when it keeps icons of its own.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {96, 96}};
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        QPixmap pm = namedImage(name_, size);
+        if (mode == QIcon::Disabled && !pm.isNull() && qApp) {
+            QStyleOption opt;
+            opt.palette = QApplication::palette();
+            return QApplication::style()->generatedIconPixmap(mode, pm, &opt);
+        }
+        return pm;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap(QSize(int(std::lround(rect.width() * ratio)), int(std::lround(rect.height() * ratio))),
+                            mode, state);
+        pm.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), pm);
+    }
+
+private:
+    std::string name_;
+};
+
 }  // namespace
 
-QPixmap namedImage(const std::string& name, QSize size) {
-    if (size.isEmpty()) return {};
-    if (name == "korvo32") return drawn(size, {48, 48}, paintIcon);
-    if (name == "logo-small") return drawn(size, {56, 50}, paintSmallLogo);
-    if (name == "logo-large") return drawn(size, {216, 191}, paintLargeLogo);
+QPixmap namedImage(const std::string& name, QSize size, qreal ratio) {
+    if (size.isEmpty() || !(ratio > 0)) return {};
+    if (name == "korvo32") return drawn(size, {48, 48}, paintIcon, ratio);
+    if (name == "logo-small") return drawn(size, {56, 50}, paintSmallLogo, ratio);
+    if (name == "logo-large") return drawn(size, {216, 191}, paintLargeLogo, ratio);
     return {};
 }
 
-QIcon programIcon() {
-    QIcon icon;
-    for (int s : {16, 32, 48}) icon.addPixmap(namedImage("korvo32", QSize(s, s)));
-    return icon;
-}
+QIcon programIcon() { return windowIcon("korvo32"); }
 
 QIcon windowIcon(const std::string& name) {
-    if (name.empty()) return {};
-    if (name == "korvo32") return programIcon();
-    QIcon i;
-    for (int s : {16, 32, 48}) {
-        QPixmap pm = namedImage(name, QSize(s, s));
-        if (!pm.isNull()) i.addPixmap(pm);
-    }
-    return i;
+    if (namedImage(name, QSize(1, 1)).isNull()) return {};
+    return QIcon(new DrawnIcon(name));
 }
 
-QPixmap folderSymbol(bool open, int size) {
-    return drawn(QSize(size, size), {16, 16}, [open](QPainter& p) { paintFolder(p, open); });
+QPixmap folderSymbol(bool open, int size, qreal ratio) {
+    return drawn(QSize(size, size), {16, 16}, [open](QPainter& p) { paintFolder(p, open); }, ratio);
 }
 
-QPixmap driveSymbol(int size) { return drawn(QSize(size, size), {16, 16}, paintDrive); }
+QPixmap driveSymbol(int size, qreal ratio) { return drawn(QSize(size, size), {16, 16}, paintDrive, ratio); }
 
 }  // namespace k32::qt

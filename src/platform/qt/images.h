@@ -10,15 +10,16 @@
 
 namespace k32::qt {
 
-// The picture called `name` at `size` pixels; a null pixmap for a name we do
-// not draw.
-QPixmap namedImage(const std::string& name, QSize size);
-// The program's icon at 16, 32 and 48 pixels.
+// The picture called `name` at `size` pixels, drawn for a screen with
+// `ratio` device pixels to each of them (a scaled screen shows it sharp);
+// a null pixmap for a name we do not draw.
+QPixmap namedImage(const std::string& name, QSize size, qreal ratio = 1);
+// The program's icon, drawn afresh at whatever size and scale it is shown.
 QIcon programIcon();
-// A window icon by image name ("" gives none).
+// A window icon by image name ("" gives none), drawn the same way.
 QIcon windowIcon(const std::string& name);
 
-QPixmap folderSymbol(bool open, int size);
-QPixmap driveSymbol(int size);
+QPixmap folderSymbol(bool open, int size, qreal ratio = 1);
+QPixmap driveSymbol(int size, qreal ratio = 1);
 
 }  // namespace k32::qt

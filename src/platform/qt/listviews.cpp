@@ -42,7 +42,7 @@ protected:
         model_ = new RowsModel;
         model_->read = [this, count = std::move(count), text = std::move(text)](int row, int role) -> QVariant {
             if (role != Qt::DisplayRole || !control_ || row >= count()) return {};
-            return toQ(text(row));
+            return oneLine(text(row));
         };
         v_ = makeListWidget(parent, model_, 0, 0);
         return v_;
@@ -90,6 +90,7 @@ protected:
                              forward([&] { box().userClick(now.row()); });
                              if (control_) apply(Prop::ListIndex);
                          });
+        v_->onPressCurrent = [this](int row) { forward([&] { box().userClick(row); }); };
         QObject::connect(v_, &QAbstractItemView::doubleClicked, v_, [this](const QModelIndex& i) {
             if (!i.isValid()) return;
             forward([&] { box().userDoubleClick(i.row()); });
@@ -200,6 +201,7 @@ private:
         c_->setEditable(on);
         if (!on) return;
         c_->setCompleter(nullptr);  // the model gets exactly what was typed
+        applyAccessibleName();      // the new text field carries the name too
         QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, c_, [this](const QString& t) {
             forward([&] { combo().userEdit(fromQ(t)); });
             if (control_) apply(Prop::Text);
@@ -232,7 +234,7 @@ protected:
         for (int i = 0; same && i < c_->count(); ++i) same = c_->itemText(i) == toQ(dl.list(i));
         if (!same) {
             c_->clear();
-            const QIcon icon(driveSymbol(c_->iconSize().width()));
+            const QIcon icon(driveSymbol(c_->iconSize().width(), c_->devicePixelRatioF()));
             for (int i = 0; i < dl.listCount(); ++i) c_->addItem(icon, toQ(dl.list(i)));
         }
         if (c_->currentIndex() != dl.listIndex()) c_->setCurrentIndex(dl.listIndex());
@@ -254,8 +256,8 @@ protected:
     QWidget* makeWidget(QWidget* parent) override {
         const Scale& s = window_.scale();
         const int icon = s.px(16 * 15);
-        open_ = folderSymbol(true, icon);
-        closed_ = folderSymbol(false, icon);
+        open_ = folderSymbol(true, icon, parent->devicePixelRatioF());
+        closed_ = folderSymbol(false, icon, parent->devicePixelRatioF());
         model_ = new RowsModel;
         model_->read = [this](int row, int role) -> QVariant {
             if (!control_) return {};
@@ -264,7 +266,7 @@ protected:
             if (row >= depth + d.listCount()) return {};
             switch (role) {
             case Qt::DisplayRole:
-                return toQ(d.entryName(row - depth));
+                return oneLine(d.entryName(row - depth));
             case Qt::DecorationRole:
                 return row < depth ? open_ : closed_;
             case LevelRole:
@@ -283,6 +285,9 @@ protected:
                              forward([&] { dir().userClick(i); });
                              if (control_) apply(Prop::ListIndex);
                          });
+        v_->onPressCurrent = [this](int row) {
+            if (control_) forward([&] { dir().userClick(row - dir().depth()); });
+        };
         QObject::connect(v_, &QAbstractItemView::doubleClicked, v_, [this](const QModelIndex& i) {
             if (i.isValid() && control_) open(i.row() - dir().depth());
         });

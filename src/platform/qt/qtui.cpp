@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -12,15 +11,18 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/controls/form.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/formwindow.h"
@@ -110,21 +112,8 @@ private:
 using qt::FormWindow;
 using qt::fromQ;
 
-namespace {
-
-// A form's window is a dialog (a tool window) or an application window to a
-// screen reader, not an anonymous panel as a plain top-level widget would be.
-QAccessibleInterface* formWindowAccessible(const QString&, QObject* object) {
-    auto* w = dynamic_cast<FormWindow*>(object);
-    if (!w) return nullptr;
-    return new QAccessibleWidget(w, w->windowFlags().testFlag(Qt::Tool) ? QAccessible::Dialog : QAccessible::Window);
-}
-
-}  // namespace
-
 void QtUi::setupApplication() {
-    static const bool factory = (QAccessible::installFactory(formWindowAccessible), true);
-    (void)factory;
+    qt::installAccessibility();
     if (QStyle* s = QStyleFactory::create("Fusion")) QApplication::setStyle(s);
     QApplication::setFont(qt::applicationFont());
     QApplication::setWindowIcon(qt::programIcon());
@@ -200,6 +189,7 @@ void QtUi::show(Form& form) {
     FormWindow* w = ensureLoaded(form);
     if (!w) return;
     if (!w->isVisible()) w->setWindowModality(Qt::NonModal);
+    active_ = w;
     w->show();
     w->raise();
     w->activateWindow();
@@ -212,6 +202,7 @@ void QtUi::showModal(Form& form) {
     if (!w) return;
     if (w->isVisible()) w->hide();  // modality only changes while hidden
     w->setWindowModality(Qt::ApplicationModal);
+    active_ = w;
     w->show();
     w->raise();
     w->activateWindow();
@@ -252,6 +243,7 @@ void QtUi::drop(FormWindow* w, bool modelAlive) {
         }
     held_.erase(w);
     if (busy_.count(w)) setBusy(*w, false);
+    if (active_ == w) active_ = nullptr;
     w->detach(modelAlive);
     w->hide();
     // Inside one of its own handlers the window is still on the stack.
@@ -282,8 +274,35 @@ void QtUi::setBusy(FormWindow& w, bool busy) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } else {
         w.unsetCursor();
-        if (busy_.erase(&w) && busy_.empty()) QGuiApplication::restoreOverrideCursor();
+        if (busy_.erase(&w) && busy_.empty()) {
+            QGuiApplication::restoreOverrideCursor();
+            // The processing above holds back the input that came meanwhile,
+            // to be handled after the work, as typed; but the event loop is
+            // not told of held-back input and would sleep on it until the
+            // window system sends something else (a key typed on the splash
+            // during the main window's load waited for the mouse to move).
+            if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+        }
     }
+}
+
+void QtUi::activated(FormWindow& w) {
+    // Showing a form runs its activation already, and a message box, an
+    // input box or another program holding the focus for a while is no move
+    // to another window in the forms' terms: only a change between forms is.
+    if (&w == active_) return;
+    active_ = &w;
+    Form* form = w.form();
+    if (form && form->activation() == Activation::WhenActive) w.dispatch([&] { form->activate(); });
+}
+
+QMargins QtUi::frameOf(const FormWindow& w) const {
+    if (w.isVisible() && w.windowHandle()) return w.windowHandle()->frameMargins();
+    // A window that was never shown has no frame yet: the one the window
+    // system gave another of ours that is up is the best guess.
+    for (const auto& [form, win] : windows_)
+        if (win != &w && win->isVisible() && win->windowHandle()) return win->windowHandle()->frameMargins();
+    return {};
 }
 
 QWidget* QtUi::window(const Form& form) const {

@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 
 class QElapsedTimer;
+class QMargins;
 class QTimer;
 class QWidget;
 
@@ -61,6 +62,10 @@ public:
     void setBusy(qt::FormWindow& window, bool busy);
     // The window dialogs are centred on: the active one of ours.
     QWidget* dialogParent() const;
+    // The window system made `window` the active window.
+    void activated(qt::FormWindow& window);
+    // The frame the window system puts around `window`, as near as is known.
+    QMargins frameOf(const qt::FormWindow& window) const;
 
     // A handler of user input starts or ends (FormWindow::dispatch).
     void enterHandler();
@@ -81,6 +86,9 @@ private:
     qt::Scale scale_;
     std::map<const Form*, qt::FormWindow*> windows_;
     std::set<const qt::FormWindow*> busy_;
+    // The form window that is active in the forms' terms: the last one shown
+    // or activated. Boxes and other programs taking the focus leave it.
+    qt::FormWindow* active_ = nullptr;
     std::unique_ptr<qt::EventHub> hub_;
     bool running_ = false;
     int handlerDepth_ = 0;

@@ -43,6 +43,9 @@ public:
     using QListView::QListView;
     std::function<void()> onPress, onRelease, onDoubleClick;
     std::function<bool(QKeyEvent*)> onKey;  // true: taken
+    // A left press on the row that is already current: the view reports no
+    // change of the current row then, but it is a click all the same.
+    std::function<void(int row)> onPressCurrent;
 
     // A list view lays out all its rows again after each insertion; how long
     // the last layout took tells how often a growing list can afford one.
@@ -56,8 +59,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
+        const QModelIndex at = indexAt(e->position().toPoint());
+        const bool again = at.isValid() && at == currentIndex() && e->button() == Qt::LeftButton;
         if (onPress) onPress();
         QListView::mousePressEvent(e);
+        if (again && onPressCurrent) onPressCurrent(at.row());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         QListView::mouseReleaseEvent(e);

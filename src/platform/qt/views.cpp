@@ -1,6 +1,7 @@
 #include "platform/qt/views.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include "platform/controls/line.h"
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/textbox.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/formwindow.h"
 #include "platform/qt/images.h"
 #include "platform/qt/strings.h"
@@ -41,6 +43,12 @@ QString objectNameOf(const Control& c) {
     QString n = toQ(c.name());
     if (c.index() >= 0) n += '_' + QString::number(c.index());
     return n;
+}
+
+// What a screen reader calls a frame or a panel: the name its form gives it,
+// else its caption.
+QString nameOrCaption(const Control& c, const QString& caption) {
+    return c.accessibleName().empty() ? withoutMnemonics(caption) : toQ(c.accessibleName());
 }
 
 // A click in the older desktop sense: button released over the control.
@@ -89,9 +97,13 @@ protected:
 
 // A frame as the older desktop drew it: an etched rectangle with the caption
 // set into its top edge, on the window's own colour.
-class FrameWidget : public QGroupBox {
+class FrameWidget : public QGroupBox, public AccessibleKind {
 public:
     using QGroupBox::QGroupBox;
+    // A frame without a caption is only a border around its controls.
+    QAccessible::Role accessibleRole() const override {
+        return accessibleName().isEmpty() ? QAccessible::Client : QAccessible::Grouping;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -112,11 +124,14 @@ protected:
     }
 };
 
-class PanelWidget : public QFrame {
+class PanelWidget : public QFrame, public AccessibleKind {
 public:
     using QFrame::QFrame;
     QString text;
     std::function<void()> onClick;
+    QAccessible::Role accessibleRole() const override {
+        return accessibleName().isEmpty() ? QAccessible::Client : QAccessible::Pane;
+    }
 
 protected:
     void paintEvent(QPaintEvent* e) override {
@@ -131,20 +146,28 @@ protected:
     }
 };
 
-class PictureWidget : public QFrame {
+class PictureWidget : public QFrame, public AccessibleKind {
 public:
     using QFrame::QFrame;
     std::string image;
     QColor back;  // invalid: the window's colour
     std::function<void()> onClick;
+    // One that shows an image is that image; one that only holds controls is a container.
+    QAccessible::Role accessibleRole() const override {
+        if (!image.empty()) return QAccessible::Graphic;
+        return accessibleName().isEmpty() ? QAccessible::Client : QAccessible::Pane;
+    }
 
 protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         if (back.isValid()) p.fillRect(rect(), back);
         const QRect r = contentsRect();
-        if (cacheName_ != image || cache_.size() != r.size()) {
-            cache_ = namedImage(image, r.size());
+        // Drawn for the screen's pixels, so a scaled screen shows it sharp.
+        const qreal ratio = devicePixelRatioF();
+        if (cacheName_ != image || cache_.deviceIndependentSize() != QSizeF(r.size()) ||
+            cache_.devicePixelRatio() != ratio) {
+            cache_ = namedImage(image, r.size(), ratio);
             cacheName_ = image;
         }
         if (!cache_.isNull()) p.drawPixmap(r.topLeft(), cache_);
@@ -161,9 +184,10 @@ private:
     std::string cacheName_;
 };
 
-class LineWidget : public QWidget {
+class LineWidget : public QWidget, public AccessibleKind {
 public:
     explicit LineWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    QAccessible::Role accessibleRole() const override { return QAccessible::NoRole; }
     QPoint from, to;
     int width = 1;
     QColor color = Qt::black;
@@ -171,8 +195,19 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        // Straight across or down, as the layouts draw them, a line is the band
+        // of pixels a pen of its width covers on an unscaled screen; a pen on a
+        // scaled one would draw it half a pixel off.
+        if (from.y() == to.y() || from.x() == to.x()) {
+            const int side = -(width - 1) / 2;
+            const QRect band = from.y() == to.y()
+                                   ? QRect(std::min(from.x(), to.x()), from.y() + side, std::abs(to.x() - from.x()), width)
+                                   : QRect(from.x() + side, std::min(from.y(), to.y()), width, std::abs(to.y() - from.y()));
+            p.fillRect(band, color);
+            return;
+        }
         QPen pen(color);
-        pen.setWidth(width <= 1 ? 0 : width);
+        pen.setWidth(width);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
         p.drawLine(from, to);
@@ -191,7 +226,7 @@ public:
     }
 };
 
-class TabPanelWidget : public QWidget {
+class TabPanelWidget : public QWidget, public AccessibleKind {
 public:
     explicit TabPanelWidget(QWidget* parent) : QWidget(parent), bar(new TabBar(this)) {
         bar->setExpanding(true);
@@ -208,6 +243,8 @@ public:
         bar->setPalette(outer);
     }
     TabBar* bar;
+    // The tab bar is what a screen reader reaches; the panel only holds the pages.
+    QAccessible::Role accessibleRole() const override { return QAccessible::Client; }
 
     void layoutBar() { bar->setGeometry(0, 0, width(), bar->sizeHint().height()); }
 
@@ -286,7 +323,11 @@ protected:
         w_->pad = l.bordered() ? 2 : 0;
         w_->setAutoFillBackground(!l.transparent());
         if (const Control* buddy = l.buddy())
-            if (ControlView* v = window_.viewOf(buddy)) w_->setBuddy(v->widget());
+            if (ControlView* v = window_.viewOf(buddy)) {
+                w_->setBuddy(v->widget());
+                // A combo box named by this label needs no name of its own (nameThroughLabel).
+                v->changed(Prop::AccessibleName);
+            }
         // Only the surface colour is the label's own; the rest comes from its window.
         QPalette own;
         if (l.backColor() >= 0) own.setColor(QPalette::Window, QColor(QRgb(l.backColor())));
@@ -299,10 +340,26 @@ protected:
         const QRect r = w_->textRect();
         return {std::max(1, r.width()), std::max(1, r.height()), wraps()};
     }
-    // A label is read as its text, without the mnemonic's ampersand.
+    // The widget draws and measures mnemonics; a label without one has each
+    // '&' doubled, which draws as itself.
+    QString captionText() const override {
+        QString text = ControlView::captionText();
+        if (!label().useMnemonic()) text.replace('&', QStringLiteral("&&"));
+        return text;
+    }
+    // A label is read as its text, without the mnemonic's ampersand. The name
+    // its form gives it says what that text is (a pane's summary line), and
+    // stands in for the text while there is none.
     QString accessibleText() const override {
-        if (!control_->accessibleName().empty()) return ControlView::accessibleText();
-        return withoutMnemonics(captionText());
+        const QString text = withoutMnemonics(captionText());
+        return text.trimmed().isEmpty() ? ControlView::accessibleText() : text;
+    }
+    void applyAccessibleName() override {
+        if (!control_) return;
+        ControlView::applyAccessibleName();
+        const QString what = ControlView::accessibleText();
+        const QString description = accessibleText() == what ? QString() : what;
+        if (w_->accessibleDescription() != description) w_->setAccessibleDescription(description);
     }
 
 private:
@@ -440,6 +497,7 @@ protected:
     QWidget* makeWidget(QWidget* parent) override { return g_ = new FrameWidget(parent); }
     void applyCaption() override { g_->setTitle(toQ(control_->caption())); }
     TextSpace captionSpace() const override { return {std::max(1, g_->width() - 16), 0, false}; }
+    QString accessibleText() const override { return nameOrCaption(*control_, captionText()); }
 
 private:
     QGroupBox* g_ = nullptr;
@@ -461,6 +519,7 @@ protected:
         p_->update();
     }
     TextSpace captionSpace() const override { return {std::max(1, p_->contentsRect().width() - 2), 0, false}; }
+    QString accessibleText() const override { return nameOrCaption(*control_, captionText()); }
 
 private:
     PanelWidget* p_ = nullptr;
@@ -537,6 +596,12 @@ protected:
         for (const std::string& t : panel().tabs()) all += toQ(t);
         return all;
     }
+    void applyAccessibleName() override {
+        if (!control_) return;
+        ControlView::applyAccessibleName();
+        const QString name = ControlView::accessibleText();
+        if (t_->bar->accessibleName() != name) t_->bar->setAccessibleName(name);
+    }
     TextSpace captionSpace() const override {
         int padding = 0;
         for (int i = 0; i < t_->bar->count(); ++i) padding += t_->bar->padding(i);
@@ -558,7 +623,9 @@ protected:
         l_ = new LineWidget(parent);
         return l_;
     }
-    int pad() const { return std::max(1, (line().borderWidth() + 1) / 2); }
+    // The border width is in pixels of an unscaled screen.
+    int widthPx() const { return std::max(1, int(std::lround(line().borderWidth() * window_.scale().factor))); }
+    int pad() const { return std::max(1, (widthPx() + 1) / 2); }
     QRect geometryPx() const override {
         const Scale& s = window_.scale();
         const Line& ln = line();
@@ -574,7 +641,7 @@ protected:
         const QPoint origin = geometryPx().topLeft();
         l_->from = QPoint(s.px(ln.x1()), s.px(ln.y1())) - origin;
         l_->to = QPoint(s.px(ln.x2()), s.px(ln.y2())) - origin;
-        l_->width = ln.borderWidth();
+        l_->width = widthPx();
         l_->color = QColor(QRgb(ln.color()));
         if (what == Prop::Appearance) l_->setGeometry(geometryPx());
         l_->update();
@@ -629,6 +696,7 @@ void ControlView::changed(Prop what) {
         if (parent && widget_->parentWidget() != parent) {
             widget_->setParent(parent);
             applyVisible();
+            applyAccessibleName();
         }
         widget_->setGeometry(geometryPx());
         apply(what);
@@ -687,8 +755,17 @@ QString ControlView::captionText() const { return lineBreaks(control_->caption()
 QString ControlView::accessibleText() const { return toQ(control_->accessibleName()); }
 
 void ControlView::applyAccessibleName() {
+    if (!control_ || !widget_) return;
     const QString name = accessibleText();
     if (widget_->accessibleName() != name) widget_->setAccessibleName(name);
+    if (auto* combo = qobject_cast<QComboBox*>(widget_)) {
+        // Qt finds a combo box's label among the controls beside it.
+        bool labelled = false;
+        for (const Control* c : control_->form().controls())
+            labelled = labelled || (c->kind() == ControlKind::Label && c->container() == control_->container() &&
+                                    static_cast<const Label*>(c)->buddy() == control_);
+        nameThroughLabel(*combo, name, labelled, nameLabel_);
+    }
 }
 
 void ControlView::applyFont() {

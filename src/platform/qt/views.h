@@ -4,6 +4,7 @@
 // Views live as long as their form's window; once the model is gone (or the
 // form unloaded) a view is detached and neither reads nor forwards anything.
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "platform/controls/control.h"
 #include "platform/qt/fonts.h"
 
+class QLabel;
 class QWidget;
 
 namespace k32::qt {
@@ -70,7 +72,7 @@ protected:
     // What a screen reader calls the widget; empty leaves it to the widget
     // (a button's caption, a combo box's value).
     virtual QString accessibleText() const;
-    void applyAccessibleName();
+    virtual void applyAccessibleName();
 
     // Runs `f` as the form's handling of user input, unless detached.
     template <class F>
@@ -83,6 +85,7 @@ protected:
 
 private:
     std::vector<Prop> held_;
+    QPointer<QLabel> nameLabel_;  // a combo box's name, see nameThroughLabel
 };
 
 std::unique_ptr<ControlView> makeView(FormWindow& window, Control& control);

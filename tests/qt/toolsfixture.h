@@ -1,0 +1,118 @@
+#pragma once
+// The program as it starts, for the window tests: the real platform over a
+// test tree (C:\WORK with a large and a small file and a subdirectory,
+// D:\BAK), the settings file of the plain settings with the panes on those
+// two, and Korvo32App. Helpers start it, dismiss the splash, act on the next
+// modal window and save a window's picture under qt-out/.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QObject>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "mainwin/frmkorvo32.h"
+#include "platform/filesys.h"
+#include "platform/qt/qtui.h"
+#include "prefs/prefs.h"
+#include "prefs/settingsfile.h"
+#include "qt/qtapp.h"
+#include "qt/qtplatform.h"
+#include "support/drivetree.h"
+#include "support/plainsettings.h"
+#include "tools/app.h"
+#include "tools/frmkorvo32about.h"
+
+namespace k32::test {
+
+inline QString outDir() {
+    const QString dir = QDir::current().absoluteFilePath("qt-out");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+inline void save(const QImage& image, const char* name) {
+    ASSERT_FALSE(image.isNull()) << name;
+    EXPECT_TRUE(image.save(outDir() + "/" + name)) << name;
+}
+
+class ToolsWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qtApp();
+        tree.writeFile("C:\\WORK\\REPORT.TXT", std::string(1048576, 'r'));
+        tree.writeFile("C:\\WORK\\notes.txt", "notes");
+        tree.writeFile("D:\\BAK\\OLD.DOC", "old");
+        tree.mkdir("C:\\WORK\\SUB");
+        tree.mkdir("C:\\APP");
+        Prefs settings = plainSettings();
+        settings.LastDir1 = "C:\\WORK";
+        settings.LastDir2 = "D:\\BAK";
+        tree.writeFile("C:\\APP\\Korvo32.ini", settings::format(settings));
+        platform = std::make_unique<QtPlatform>(tree.table());
+        fs = &platform->fs;
+        ui = &platform->ui;
+        app = std::make_unique<Korvo32App>(platform->services, prefs, "C:\\APP");
+    }
+    void TearDown() override {
+        delete timers;
+        app.reset();
+    }
+
+    frmKorvo32& main() { return app->mainWindow(); }
+    QWidget* window(const Form& f) const { return ui->window(f); }
+
+    // Starts the program and presses Enter on the splash.
+    void startAndDismissSplash() {
+        app->start();
+        QWidget* box = window(app->about().get());
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        QTest::keyClick(box, Qt::Key_Return);
+        QWidget* top = window(main());
+        ASSERT_NE(top, nullptr);
+        ASSERT_TRUE(top->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    }
+
+    // Runs `action` on the modal window once it is up (the one of that
+    // object name, when one is given); polled, never slept for.
+    void whenModal(std::function<void(QWidget*)> action, QString name = {}) {
+        auto* timer = new QTimer(timers);
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, started, action, name] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w && w->isVisible() && (name.isEmpty() || w->objectName() == name)) {
+                timer->stop();
+                timer->deleteLater();
+                action(w);
+            } else if (started->elapsed() > 5000) {
+                timer->stop();
+                timer->deleteLater();
+                ADD_FAILURE() << "no modal window appeared";
+            }
+        });
+        timer->start();
+    }
+
+    DriveTree tree{'C', 'D'};
+    std::unique_ptr<QtPlatform> platform;
+    FileSystem* fs = nullptr;
+    QtUi* ui = nullptr;
+    Prefs prefs;
+    std::unique_ptr<Korvo32App> app;
+    QObject* timers = new QObject;
+};
+
+}  // namespace k32::test
