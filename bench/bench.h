@@ -3,8 +3,11 @@
 // at start-up; korvo32_bench runs them (or those named by --only), each with
 // its anchor in the same run, and prints one line per figure:
 //     name: ours X ms, anchor Y ms, ratio R (target <= T)
-// Values are medians of several runs after warm-up runs. A figure whose target
-// is missed is marked MISSED and makes the program exit with status 1.
+// Ours and the anchor take turns (ours, anchor, ours, anchor, ...), at least
+// seven runs each after the warm-up runs, so that a busy neighbour on the
+// machine slows both alike; the line gives both medians and their ratio. A
+// figure whose target is missed is marked MISSED and makes the program exit
+// with status 1.
 //
 //     static const bool registered = k32::bench::add({
 //         .name = "du of a deep tree",
@@ -21,6 +24,8 @@
 
 namespace k32::bench {
 
+constexpr int kMinRuns = 7;
+
 struct Figure {
     std::string name;
     std::string unit = "ms";          // what `ours` and `anchor` return
@@ -29,7 +34,11 @@ struct Figure {
     std::function<double()> anchor;    // the same work done by a standard tool; may be empty
     double target = 0;                 // bound for ours / anchor, or for ours itself (see below)
     bool targetIsRatio = true;         // false: `target` bounds `ours` in `unit`
-    int runs = 5;
+    // Once, after the last run: takes down what must not wait for the end of
+    // the program (windows, whose toolkit is gone by the time static objects
+    // are destroyed). May be empty.
+    std::function<void()> finish{};
+    int runs = kMinRuns;  // fewer are raised to kMinRuns
     int warmups = 1;
 };
 

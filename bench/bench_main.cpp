@@ -64,14 +64,16 @@ bool runFigure(const Figure& f) {
     if (f.prepare) f.prepare();
     std::vector<double> ours, anchor;
     // Ours and the anchor take turns, so that drift in the machine's state
-    // (page cache, write-back) falls on both alike.
-    for (int i = 0; i < f.warmups + f.runs; ++i) {
+    // (page cache, write-back, the load of other users) falls on both alike.
+    const int runs = std::max(f.runs, kMinRuns);
+    for (int i = 0; i < f.warmups + runs; ++i) {
         const double o = f.ours();
         const double a = f.anchor ? f.anchor() : 0;
         if (i < f.warmups) continue;
         ours.push_back(o);
         anchor.push_back(a);
     }
+    if (f.finish) f.finish();
     const double o = median(ours);
     std::string line = f.name + ": ours " + number(o) + " " + f.unit;
     bool met;

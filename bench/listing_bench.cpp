@@ -75,10 +75,17 @@ Flat& flat() {
     return f;
 }
 
-double listOnce(const char* pattern, bool all) {
+// A first listing comes after the file services have forgotten the
+// directory (its names and its files' attributes); a listing again finds them
+// remembered from the one before.
+enum class Listing { First, Again };
+
+double listOnce(const char* pattern, Listing listing) {
     Flat& f = flat();
     const k32::Pattern p(pattern);
-    const k32::ListFilters filters = all ? k32::ListFilters{true, true, true} : k32::ListFilters{true, false, false};
+    // Read-only files shown, hidden and system ones not: the first-start filters.
+    const k32::ListFilters filters{true, false, false};
+    if (listing == Listing::First) f.fs->dropCaches();
     Stopwatch w;
     auto listed = f.fs->listFiles(f.dos, p, filters);
     if (!listed) k32::bench::fail("listing failed: " + listed.error().reason);
@@ -99,6 +106,8 @@ double listingPeakMiB() {
             if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field)));
         return 0.0;
     };
+    // A first listing: the index it builds, kept for the next one, counts too.
+    f.fs->dropCaches();
     malloc_trim(0);
     // "5" resets the high-water mark to the current RSS.
     if (!(std::ofstream("/proc/self/clear_refs") << "5")) k32::bench::fail("cannot reset the RSS high-water mark");
@@ -196,42 +205,45 @@ double copyCp() {
 const bool registered = [] {
     using k32::bench::add;
     using k32::bench::Figure;
-    add(Figure{.name = "list 100,000 files *.TXT with filters, sum sizes",
+    const auto find = [](std::vector<std::string> extra) {
+        std::vector<std::string> argv{"find", flat().host, "-maxdepth", "1", "-type", "f"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        argv.insert(argv.end(), {"-printf", "%s\\n"});
+        return k32::bench::runTool(argv);
+    };
+    add(Figure{.name = "list 100,000 files *.TXT (10% match) with filters, sum sizes, first listing",
                .prepare = [] { flat(); },
-               .ours = [] { return listOnce("*.TXT", false); },
-               .anchor = [] {
-                   return k32::bench::runTool({"find", flat().host, "-maxdepth", "1", "-type", "f", "-iname", "*.txt",
-                                               "-printf", "%s\\n"});
-               },
-               .target = 1.5});
-    add(Figure{.name = "list 100,000 files *.* with filters, sum sizes",
+               .ours = [] { return listOnce("*.TXT", Listing::First); },
+               .anchor = [find] { return find({"-iname", "*.txt"}); },
+               .target = 0.6});
+    add(Figure{.name = "list 100,000 files *.* with filters, sum sizes, first listing",
                .prepare = [] { flat(); },
-               .ours = [] { return listOnce("*.*", false); },
-               .anchor = [] {
-                   return k32::bench::runTool({"find", flat().host, "-maxdepth", "1", "-type", "f", "-printf", "%s\\n"});
-               },
-               .target = 1.5});
+               .ours = [] { return listOnce("*.*", Listing::First); },
+               .anchor = [find] { return find({}); },
+               .target = 1.4});
+    add(Figure{.name = "list 100,000 files *.* with filters, sum sizes, again (attributes remembered)",
+               .prepare = [] { flat(); },
+               .ours = [] { return listOnce("*.*", Listing::Again); },
+               .anchor = [find] { return find({}); },
+               .target = 1.0});
     add(Figure{.name = "10,000 upper-case look-ups in 100,000 files (anchor: exact fstatat)",
                .unit = "us/look-up",
                .prepare = [] { lookupNames(); },
                .ours = foldedLookupUs,
                .anchor = exactFstatatUs,
-               .target = 5,
-               .targetIsRatio = false});
-    add(Figure{.name = "peak memory of listing 100,000 files",
+               .target = 1.3});
+    add(Figure{.name = "peak memory of a first listing of 100,000 files",
                .unit = "MiB",
                .prepare = [] { flat(); },
                .ours = listingPeakMiB,
                .anchor = nullptr,
-               .target = 64,
-               .targetIsRatio = false,
-               .runs = 3});
+               .target = 24,
+               .targetIsRatio = false});
     add(Figure{.name = "copy 1 GiB",
                .prepare = [] { big(); },
                .ours = copyOurs,
                .anchor = copyCp,
-               .target = 1.1,
-               .runs = 5});
+               .target = 1.1});
     return true;
 }();
 

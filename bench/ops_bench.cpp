@@ -206,20 +206,17 @@ const bool registered = [] {
                .prepare = [] { bench(); },
                .ours = oursCopy,
                .anchor = anchorCopy,
-               .target = 1.5,
-               .runs = 3});
+               .target = 1.2});
     add(Figure{.name = "progress bookkeeping of the 10,000-file copy, window up throughout (anchor: the copy)",
                .prepare = [] { bench(); },
                .ours = progressBookkeeping,
                .anchor = oursCopy,
-               .target = 0.02,
-               .runs = 3});
+               .target = 0.02});
     add(Figure{.name = "move 10,000 selected 4 KiB files to the other pane (anchor: mv)",
                .prepare = [] { bench(); },
                .ours = oursMove,
                .anchor = anchorMove,
-               .target = 1.5,
-               .runs = 3});
+               .target = 1.2});
     return true;
 }();
 

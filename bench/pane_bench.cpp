@@ -1,6 +1,7 @@
-// Opening a pane on a directory of 100,000 files with both summaries on: the
+// Opening a pane on a directory of 100,000 files with both summaries on (the
 // directory list, the file list under its pattern and filters, and the
-// directory summary's size walk, against find printing every file's size.
+// directory summary), and reading it again after a command in it, against
+// find printing every file's size.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,22 +45,60 @@ Setup& setup() {
     return s;
 }
 
-const bool registered = k32::bench::add({
-    .name = "open a pane on 100,000 files with both summaries",
-    .prepare = [] { setup(); },
-    .ours =
-        [] {
-            k32::frmKorvo32& win = *setup().w->win;
-            (void)win.Dir1.setPath("P:\\APP");
-            k32::bench::Stopwatch w;
-            (void)win.Dir1.setPath("P:\\FLAT");
-            const double ms = w.ms();
-            if (win.File1.listCount() == 0 || win.LblDirInfo1.caption().find("Kb in") == std::string::npos)
-                k32::bench::fail("the pane did not show the directory: " + win.LblDirInfo1.caption());
-            return ms;
-        },
-    .anchor = [] { return k32::bench::runTool({"find", setup().flatHost, "-maxdepth", "1", "-type", "f", "-printf", "%s\\n"}); },
-    .target = 2.0,
-});
+double findAnchor() {
+    return k32::bench::runTool({"find", setup().flatHost, "-maxdepth", "1", "-type", "f", "-printf", "%s\\n"});
+}
+
+void expectShown(const k32::frmKorvo32& win) {
+    if (win.File1.listCount() == 0 || win.LblDirInfo1.caption().find("Kb in") == std::string::npos)
+        k32::bench::fail("the pane did not show the directory: " + win.LblDirInfo1.caption());
+}
+
+// The first opening: the file services know nothing of the directory yet.
+double openPane() {
+    k32::frmKorvo32& win = *setup().w->win;
+    (void)win.Dir1.setPath("P:\\APP");
+    setup().w->fs->dropCaches();
+    k32::bench::Stopwatch w;
+    (void)win.Dir1.setPath("P:\\FLAT");
+    const double ms = w.ms();
+    expectShown(win);
+    return ms;
+}
+
+// A command has renamed one file of the open directory, as the pane's own
+// commands do, and the pane is read again; nothing else has changed there.
+double rereadPane() {
+    k32::frmKorvo32& win = *setup().w->win;
+    static bool renamed = false;
+    const char* a = "P:\\FLAT\\doc000001.dat";
+    const char* b = "P:\\FLAT\\doc000001.bak";
+    if (k32::Status s = setup().w->fs->renameFile(renamed ? b : a, renamed ? a : b); !s)
+        k32::bench::fail("the rename failed: " + s.error().reason);
+    renamed = !renamed;
+    k32::bench::Stopwatch w;
+    win.Refresh1();
+    const double ms = w.ms();
+    expectShown(win);
+    return ms;
+}
+
+const bool registered = [] {
+    k32::bench::add({
+        .name = "open a pane on 100,000 files with both summaries",
+        .prepare = [] { setup(); },
+        .ours = openPane,
+        .anchor = findAnchor,
+        .target = 1.4,
+    });
+    k32::bench::add({
+        .name = "re-read that pane after a command renamed one of its files",
+        .prepare = [] { (void)setup().w->win->Dir1.setPath("P:\\FLAT"); },
+        .ours = rereadPane,
+        .anchor = findAnchor,
+        .target = 1.1,
+    });
+    return true;
+}();
 
 }  // namespace

@@ -160,6 +160,19 @@ Shown& shown() {
     return s;
 }
 
+// The dialog and the Qt objects go while the program still runs: destroyed
+// with the other static objects at its end, the dialog would hide its window
+// after Qt's own per-thread data had gone.
+void takeDownShown() {
+    Shown& s = shown();
+    s.search = nullptr;
+    s.d.reset();
+    s.services.reset();
+    s.launcher.reset();
+    s.ui.reset();
+    s.fs.reset();
+}
+
 double searchShown() {
     Shown& s = shown();
     k32::frmKorvo32Search& d = *s.d;
@@ -189,7 +202,8 @@ const bool registered = [] {
                .prepare = [] { shown(); },
                .ours = searchShown,
                .anchor = findAnchor,
-               .target = 1.5});
+               .target = 1.5,
+               .finish = takeDownShown});
     return true;
 }();
 

@@ -114,8 +114,8 @@ def walk(acc, path=()):
             yield from walk(child, here)
 
 
-def parse(spec):
-    role, _, name = spec.partition(":")
+def parse(wanted):
+    role, _, name = wanted.partition(":")
     return role, name
 
 
@@ -130,8 +130,8 @@ def survey(win, expect, disabled):
         seen.append((role, name, enabled(acc)))
         if not name and role not in NAMELESS:
             unnamed.append("no name: " + " / ".join(path))
-    missing = [f"no usable {spec}" for spec in expect if (*parse(spec), True) not in seen]
-    missing += [f"no disabled {spec}" for spec in disabled if (*parse(spec), False) not in seen]
+    missing = [f"no usable {w}" for w in expect if (*parse(w), True) not in seen]
+    missing += [f"no disabled {w}" for w in disabled if (*parse(w), False) not in seen]
     return seen, unnamed, missing
 
 

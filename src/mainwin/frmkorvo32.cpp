@@ -437,41 +437,57 @@ void frmKorvo32::UpdatePrefs() {
 
 // ---- pane procedures ----
 
-void frmKorvo32::Info(int index) {
+void frmKorvo32::Info(int index) { Info(index, Lengths::FromDisk); }
+
+void frmKorvo32::Info(int index, Lengths lengths) {
     Pane& p = pane(index);
     setMousePointer(MousePointer::Hourglass);
-    std::vector<std::string> names;
-    names.reserve(size_t(p.File.listCount()));
-    for (int i = 0; i < p.File.listCount(); ++i) names.push_back(p.File.list(i));
-    const uint64_t total = services_.fs.sumLengths(p.File.path(), names);
+    uint64_t total = 0;
+    if (lengths == Lengths::FromListing) {
+        for (const FileEntry& e : p.File.entries()) total += e.size;
+    } else {
+        std::vector<std::string> names;
+        names.reserve(size_t(p.File.listCount()));
+        for (int i = 0; i < p.File.listCount(); ++i) names.push_back(p.File.list(i));
+        total = services_.fs.sumLengths(p.File.path(), names);
+    }
     p.LblDirInfo.setCaption(directorySummary(p.Dir.listCount(), kbFromBytes(total), p.File.listCount()));
     setMousePointer(MousePointer::Default);
     p.DirInfoShown = true;
 }
 
-void frmKorvo32::SelectionChanged(int index) {
+void frmKorvo32::SelectionChanged(int index) { SelectionChanged(index, Lengths::FromDisk); }
+
+void frmKorvo32::SelectionChanged(int index, Lengths lengths) {
     Pane& p = pane(index);
     p.ListSelected.clear();
-    for (int i = 0; i < p.File.listCount(); ++i)
-        if (p.File.selected(i)) p.ListSelected.addItem(p.File.list(i));
+    uint64_t listedTotal = 0;
+    for (int i = 0; i < p.File.listCount(); ++i) {
+        if (!p.File.selected(i)) continue;
+        p.ListSelected.addItem(p.File.list(i));
+        listedTotal += p.File.listedSize(i);
+    }
     if (Prefs::on(prefs_.PrefSelectingFiles)) {
-        const uint64_t total = services_.fs.sumLengths(p.File.path(), p.ListSelected.items());
+        const uint64_t total = lengths == Lengths::FromListing
+                                   ? listedTotal
+                                   : services_.fs.sumLengths(p.File.path(), p.ListSelected.items());
         p.LblDirInfo.setCaption(selectionSummary(kbFromBytes(total), p.ListSelected.listCount()));
         p.DirInfoShown = false;
     }
-    if (!p.DirInfoShown && Prefs::on(prefs_.PrefChangingDir) && p.ListSelected.listCount() == 0) Info(index);
+    if (!p.DirInfoShown && Prefs::on(prefs_.PrefChangingDir) && p.ListSelected.listCount() == 0)
+        Info(index, lengths);
 }
 
 void frmKorvo32::Refresh(int index) {
     Pane& p = pane(index);
     (void)p.Dir.refresh();
     (void)p.File.refresh();
-    SelectionChanged(index);
+    SelectionChanged(index, Lengths::FromListing);
     if (Dir1.path() == Dir2.path()) {
         Pane& o = otherPane(index);
         (void)o.Dir.refresh();
         (void)o.File.refresh();
-        SelectionChanged(o.index);
+        SelectionChanged(o.index, Lengths::FromListing);
     }
 }
 
@@ -498,8 +514,8 @@ void frmKorvo32::DriveError() {
 void frmKorvo32::Dir_Change(int index) {
     Pane& p = pane(index);
     (void)p.File.setPath(p.Dir.path());
-    if (Prefs::on(prefs_.PrefChangingDir)) Info(index);
-    else if (Prefs::on(prefs_.PrefSelectingFiles)) SelectionChanged(index);
+    if (Prefs::on(prefs_.PrefChangingDir)) Info(index, Lengths::FromListing);
+    else if (Prefs::on(prefs_.PrefSelectingFiles)) SelectionChanged(index, Lengths::FromListing);
     else p.LblDirInfo.setCaption("");
 }
 
@@ -527,10 +543,7 @@ void frmKorvo32::File_DblClick(int index) {
 }
 
 void frmKorvo32::List_Error(const std::string& dir, const Error& error) {
-    // The system's reason alone ("Permission denied") does not say what it is about.
-    const std::string reason = displayName(error.reason);
-    services_.ui.msgBox(dir.empty() ? reason : "The directory " + displayName(dir) + " cannot be opened." + "\r" + reason,
-                        MbExclamation);
+    services_.ui.msgBox(dir.empty() ? displayName(error.reason) : directoryOpenFailure(dir, error), MbExclamation);
 }
 
 // ---- pane menus ----

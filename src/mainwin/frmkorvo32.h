@@ -152,6 +152,13 @@ private:
     // Writes the settings file; false after telling the user it failed.
     bool writeSettings();
 
+    // Where the summaries take the files' lengths from: the disk, or the
+    // listing the handler has just made (the same lengths, read a moment
+    // before; a large directory is then read once per refresh, not twice).
+    enum class Lengths { FromDisk, FromListing };
+    void Info(int pane, Lengths lengths);
+    void SelectionChanged(int pane, Lengths lengths);
+
     Services& services_;
     Prefs& prefs_;
     std::string appDir_;

@@ -70,6 +70,8 @@ void FileCommands::transfer(int Index, Transfer kind) {
             reportFailure(title, (copy ? "Cannot copy " : "Cannot move ") + shown, done.error());
         }
     };
+    // Every file of the command lies in one directory and goes to one other.
+    const FileSystem::Batch batch(win_.services().fs);
     auto afterWalk = [&] {
         // A target directory removed while shown: the pane opens what is left
         // of its path rather than go on showing a directory that is not there.

@@ -1,11 +1,10 @@
 #include "platform/dospath.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace k32::dospath {
-
-char upperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 static char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -23,7 +22,16 @@ std::string lower(std::string_view s) {
 
 bool iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
+    const size_t n = a.size();
+    // Eight bytes at a time: every folded look-up compares a name this way.
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y && upperWord(x) != upperWord(y)) return false;
+    }
+    for (; i < n; ++i)
         if (upperChar(a[i]) != upperChar(b[i])) return false;
     return true;
 }
@@ -57,7 +65,24 @@ std::string join(std::string_view dir, std::string_view name) {
     return out;
 }
 
+bool isNormal(std::string_view path) {
+    if (path.size() < 3 || !hasDrive(path) || path[2] != '\\') return false;
+    if (path.size() == 3) return true;
+    if (path.back() == '\\' || path.find('/') != std::string_view::npos ||
+        path.find("\\\\") != std::string_view::npos)
+        return false;
+    // A component "." or "..": a backslash, one or two dots, then the end or a backslash.
+    for (size_t dot = path.find("\\."); dot != std::string_view::npos; dot = path.find("\\.", dot + 1)) {
+        size_t end = dot + 2;
+        if (end < path.size() && path[end] == '.') ++end;
+        if (end == path.size() || path[end] == '\\') return false;
+    }
+    return true;
+}
+
 std::string normalize(std::string_view path) {
+    // What most callers pass.
+    if (isNormal(path)) return std::string(path);
     std::string prefix;
     std::string_view rest = path;
     if (hasDrive(path)) {

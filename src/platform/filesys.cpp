@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 
 #include "platform/dospath.h"
 #include "platform/fs_attr.h"
@@ -24,6 +25,7 @@
 namespace k32 {
 
 using fsdetail::ambiguousError;
+using fsdetail::AttrMemo;
 using fsdetail::DirEdit;
 using fsdetail::notRegularError;
 using fsdetail::Target;
@@ -35,10 +37,7 @@ struct FileSystem::Cache {
     fsdetail::DirIndexCache index;
     fsdetail::Resolver resolver;
     fsdetail::TemporarySweeper temps;
-
-    // fsdetail::forEachEntry over the open directory `fd` at `hostDir`.
-    template <class F>
-    Status forEachEntry(int fd, const std::string& hostDir, F&& f);
+    uint64_t attributeReads = 0;
 };
 
 namespace {
@@ -63,7 +62,7 @@ bool statShown(const Target& t, struct stat& st) {
     return ::stat(t.host.c_str(), &st) == 0;
 }
 
-Resolved describe(const fsdetail::Resolver& resolver, Target t, Detail detail) {
+Resolved describe(const fsdetail::Resolver& resolver, Target& t, Detail detail) {
     Resolved r;
     r.exists = t.exists;
     r.ambiguous = t.ambiguous;
@@ -142,6 +141,10 @@ FileSystem::FileSystem(DriveTable drives, std::chrono::nanoseconds indexSlack)
 
 FileSystem::~FileSystem() = default;
 
+FileSystem::Batch::Batch(const FileSystem& fs) : fs_(fs) { fs_.cache_->resolver.beginBatch(); }
+
+FileSystem::Batch::~Batch() { fs_.cache_->resolver.endBatch(); }
+
 void FileSystem::dropCaches() const {
     cache_->index.clear();
     cache_->temps.clear();
@@ -149,16 +152,18 @@ void FileSystem::dropCaches() const {
 
 uint64_t FileSystem::indexReads() const { return cache_->index.reads(); }
 
+uint64_t FileSystem::attributeReads() const { return cache_->attributeReads; }
+
 Result<Resolved> FileSystem::resolve(std::string_view dosPath, Detail detail) const {
     Result<Target> t = cache_->resolver.locate(dosPath);
     if (!t) return t.error();
-    return describe(cache_->resolver, std::move(t).value(), detail);
+    return describe(cache_->resolver, t.value(), detail);
 }
 
 Result<Resolved> FileSystem::resolveExisting(std::string_view dosPath, Detail detail) const {
     Result<Target> t = cache_->resolver.locateExisting(dosPath);
     if (!t) return t.error();
-    return describe(cache_->resolver, std::move(t).value(), detail);
+    return describe(cache_->resolver, t.value(), detail);
 }
 
 Result<std::string> FileSystem::hostPath(std::string_view dosPath) const {
@@ -203,17 +208,6 @@ bool FileSystem::isExecutable(std::string_view dosPath) const {
     return r && r.value().kind == EntryKind::File && (r.value().mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
-template <class F>
-Status FileSystem::Cache::forEachEntry(int fd, const std::string& hostDir, F&& f) {
-    // Moves and copies into a large directory keep its index current; after
-    // them the pane lists it from the index rather than reading it again.
-    struct stat st {};
-    if (fstat(fd, &st) == 0 &&
-        index.forEachName(hostDir, st, [&](const std::string& n, unsigned char type) { f(n.c_str(), n.size(), type); }))
-        return Status::success();
-    return fsdetail::forEachEntry(fd, f);
-}
-
 Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, const Pattern& pattern,
                                                       const ListFilters& filters, AlsoList also) const {
     Result<Target> dir = cache_->resolver.locateExisting(dosDir);
@@ -221,16 +215,33 @@ Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, co
     Result<posix::Fd> opened = posix::openDir(dir.value().host);
     if (!opened) return opened.error();
     const posix::Fd fd = std::move(opened).value();
+    struct stat dirSt {};
+    if (fstat(fd.get(), &dirSt) != 0) return Error::fromErrno(errno);
+    // Taken before any file is looked at: a file changed later than the
+    // slack before it may yet change within the same clock tick.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
 
-    std::vector<FileEntry> out;
     const std::string& host = dir.value().host;
     fsdetail::FileRule rule(fd.get(), host, pattern, filters, also);
-    Status status = cache_->forEachEntry(fd.get(), host, [&](const char* name, size_t len, unsigned char type) {
-        uint64_t size = 0;
-        if (rule.shows(name, len, type, &size)) out.push_back(FileEntry{std::string(name, len), size});
-    });
-    if (!status) return status.error();
-    fsdetail::sortByName(out, [](const FileEntry& e) -> std::string_view { return e.name; });
+    rule.rememberAttributes(dirSt.st_dev,
+                            int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec - cache_->index.stampSlackNs());
+    // Moves and copies into a large directory keep its index current; after
+    // them the pane lists it from the index rather than reading it again.
+    Result<fsdetail::DirIndexCache::Entries> entries = cache_->index.entries(host, fd.get(), dirSt, true);
+    if (!entries) return entries.error();
+    std::vector<FileEntry> out;
+    // A pattern that names every file is the common case; a narrower one
+    // would hold on to room it never fills.
+    if (pattern.matchesAll()) out.reserve(entries.value().size());
+    const bool ordered = entries.value().forEach(
+        [&](const char* name, size_t len, unsigned char type, AttrMemo* memo) {
+            uint64_t size = 0;
+            if (rule.shows(name, len, type, &size, memo)) out.push_back(FileEntry{std::string(name, len), size});
+        },
+        pattern.matchesAll());
+    cache_->attributeReads += rule.attributeReads();
+    if (!ordered) fsdetail::sortByName(out, [](const FileEntry& e) -> std::string_view { return e.name; });
     return out;
 }
 
@@ -240,13 +251,19 @@ Result<std::vector<std::string>> FileSystem::listDirs(std::string_view dosDir) c
     Result<posix::Fd> opened = posix::openDir(dir.value().host);
     if (!opened) return opened.error();
     const posix::Fd fd = std::move(opened).value();
+    struct stat dirSt {};
+    if (fstat(fd.get(), &dirSt) != 0) return Error::fromErrno(errno);
+    // The file list that follows in a pane lists the same directory from this reading.
+    Result<fsdetail::DirIndexCache::Entries> entries =
+        cache_->index.entries(dir.value().host, fd.get(), dirSt, false);
+    if (!entries) return entries.error();
     std::vector<std::string> out;
-    const std::string& host = dir.value().host;
-    Status status = cache_->forEachEntry(fd.get(), host, [&](const char* name, size_t len, unsigned char type) {
-        if (fsdetail::isListedDir(fd.get(), name, len, type)) out.emplace_back(name, len);
-    });
-    if (!status) return status.error();
-    fsdetail::sortByName(out, [](const std::string& n) -> std::string_view { return n; });
+    const bool ordered = entries.value().forEach(
+        [&](const char* name, size_t len, unsigned char type, AttrMemo*) {
+            if (fsdetail::isListedDir(fd.get(), name, len, type)) out.emplace_back(name, len);
+        },
+        false);
+    if (!ordered) fsdetail::sortByName(out, [](const std::string& n) -> std::string_view { return n; });
     return out;
 }
 
@@ -452,8 +469,10 @@ Status FileSystem::renameEntry(std::string_view from, std::string_view to, bool 
     }
     // A case change renames the entry onto itself; on a case-insensitive file
     // system the no-replace form would see the target as taken.
-    return DirEdit(cache_->index, cache_->temps, s, &d)
-        .rename(s, d, d.name, d.exists ? Replace::Allowed : Replace::Never, fsdetail::entryType(st.st_mode));
+    Status renamed = DirEdit(cache_->index, cache_->temps, s, &d)
+                         .rename(s, d, d.name, d.exists ? Replace::Allowed : Replace::Never, fsdetail::entryType(st.st_mode));
+    if (wantDir) cache_->resolver.forgetBatch();
+    return renamed;
 }
 
 Status FileSystem::renameFile(std::string_view from, std::string_view to) { return renameEntry(from, to, false); }

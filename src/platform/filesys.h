@@ -193,11 +193,32 @@ public:
     // Free space of the drive holding `dosPath`, from statvfs.
     Result<FreeSpace> freeSpace(std::string_view dosPath) const;
 
+    // While a Batch lives, the directories that paths lead to are walked to
+    // once and then taken as found: the calls of one command over many files
+    // of one or two directories walk each directory's path once, not once per
+    // file. What the directories hold is still checked at every call, so files
+    // that come and go meanwhile are seen; a directory that another program
+    // renames or replaces during the command is seen by the next command.
+    class Batch {
+    public:
+        explicit Batch(const FileSystem& fs);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        const FileSystem& fs_;
+    };
+
     // Drops cached directory indexes (for tests and after external changes).
     void dropCaches() const;
     // How many times a directory has been read into an index so far: tests
     // show with it that look-ups and commands keep to the index they have.
     uint64_t indexReads() const;
+    // How many times a listing has read a file's hidden and system attribute
+    // so far: tests show with it that a listing takes what it remembers of an
+    // unchanged file and reads a changed one again.
+    uint64_t attributeReads() const;
 
 private:
     struct Cache;

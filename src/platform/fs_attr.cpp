@@ -40,11 +40,13 @@ struct XattrArgs {
 };
 #endif
 
-int parseResult(ssize_t n, const char* buf, bool* unsupported) {
+int parseResult(ssize_t n, const char* buf, bool* unsupported, bool* settled) {
     if (n < 0) {
         if (unsupportedErr(errno) && unsupported) *unsupported = true;
+        if (settled) *settled = errno == ENODATA;
         return 0;
     }
+    if (settled) *settled = true;
     return parseDosAttrib(buf, size_t(n));
 }
 
@@ -86,7 +88,8 @@ int readDosAttrib(const char* path, bool* unsupported, bool* present) {
     return parseDosAttrib(buf, size_t(n));
 }
 
-int readDosAttribAt(int dirFd, const std::string& dirPath, const char* name, bool* unsupported) {
+int readDosAttribAt(int dirFd, const std::string& dirPath, const char* name, bool* unsupported, bool* settled) {
+    if (settled) *settled = false;
     char buf[128];
 #ifdef __NR_getxattrat
     if (haveGetxattrat.load(std::memory_order_relaxed)) {
@@ -97,14 +100,17 @@ int readDosAttribAt(int dirFd, const std::string& dirPath, const char* name, boo
             // filters system calls it does not know. The path form copes with both.
             if (n < 0 && (errno == ERANGE || errno == EPERM))
                 return readDosAttrib((dirPath + "/" + name).c_str(), unsupported);
-            return parseResult(ssize_t(n), buf, unsupported);
+            return parseResult(ssize_t(n), buf, unsupported, settled);
         }
         haveGetxattrat.store(false, std::memory_order_relaxed);
     }
 #else
     (void)dirFd;
 #endif
-    return readDosAttrib((dirPath + "/" + name).c_str(), unsupported);
+    bool present = false;
+    const int bits = readDosAttrib((dirPath + "/" + name).c_str(), unsupported, &present);
+    if (settled) *settled = present || errno == ENODATA;
+    return bits;
 }
 
 Status writeDosAttrib(const char* path, int bits) {

@@ -56,8 +56,11 @@ public:
 
     // Adds the next item's name; items are numbered in the order added.
     void add(std::string_view name) {
-        spans_.push_back({uint32_t(folded_.size()), uint32_t(name.size())});
-        for (char c : name) folded_ += dospath::upperChar(c);
+        const size_t at = folded_.size();
+        spans_.push_back({uint32_t(at), uint32_t(name.size())});
+        folded_.resize(at + name.size());
+        char* out = folded_.data() + at;
+        for (char c : name) *out++ = dospath::upperChar(c);
     }
 
     // The items in iless order; `exactLess(a, b)` orders names that fold alike.
@@ -117,6 +120,21 @@ private:
     std::vector<Span> spans_;
 };
 
+// The positions 0 .. n-1 of n names in dospath::iless order; nameOf(i) is name i.
+template <class NameOf>
+std::vector<uint32_t> orderByName(size_t n, NameOf nameOf) {
+    if (n < 64) {
+        std::vector<uint32_t> order(n);
+        for (uint32_t i = 0; i < n; ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](uint32_t a, uint32_t b) { return dospath::iless(nameOf(a), nameOf(b)); });
+        return order;
+    }
+    FoldedSorter sorter;
+    for (size_t i = 0; i < n; ++i) sorter.add(nameOf(i));
+    return sorter.order([&](uint32_t a, uint32_t b) { return nameOf(a) < nameOf(b); });
+}
+
 template <class T, class NameOf>
 void sortByName(std::vector<T>& items, NameOf nameOf) {
     if (items.size() < 64) {
@@ -124,10 +142,8 @@ void sortByName(std::vector<T>& items, NameOf nameOf) {
                   [&](const T& a, const T& b) { return dospath::iless(nameOf(a), nameOf(b)); });
         return;
     }
-    FoldedSorter sorter;
-    for (const T& item : items) sorter.add(nameOf(item));
     const std::vector<uint32_t> order =
-        sorter.order([&](uint32_t a, uint32_t b) { return nameOf(items[a]) < nameOf(items[b]); });
+        orderByName(items.size(), [&](uint32_t i) -> std::string_view { return nameOf(items[i]); });
     std::vector<T> sorted;
     sorted.reserve(items.size());
     for (uint32_t i : order) sorted.push_back(std::move(items[i]));

@@ -42,7 +42,13 @@ FileRule::FileRule(int dirFd, const std::string& dirHost, const Pattern& pattern
       also_(also),
       readAttrs_(!filters.hidden || !filters.system) {}
 
-bool FileRule::shows(const char* name, size_t len, unsigned char type, uint64_t* size) {
+void FileRule::rememberAttributes(dev_t dev, int64_t changedBeforeNs) {
+    remember_ = true;
+    dev_ = dev;
+    changedBeforeNs_ = changedBeforeNs;
+}
+
+bool FileRule::shows(const char* name, size_t len, unsigned char type, uint64_t* size, AttrMemo* memo) {
     if (type == DT_DIR || type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK) return false;
     if (hasBackslash(name, len) || isTemporaryName(std::string_view(name, len))) return false;
     const bool named = pattern_.matches(std::string_view(name, len));
@@ -53,9 +59,21 @@ bool FileRule::shows(const char* name, size_t len, unsigned char type, uint64_t*
     if (!named && !(st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))) return false;
     if (!filters_.readOnly && !(st.st_mode & S_IWUSR)) return false;
     if (readAttrs_) {
-        bool unsupported = false;
-        const int attrs = readDosAttribAt(fd_, host_, name, &unsupported);
-        if (unsupported) readAttrs_ = false;
+        const int64_t ctimeNs = int64_t(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+        const bool rememberable = memo && remember_ && st.st_dev == dev_;
+        int attrs;
+        if (rememberable && memo->bits >= 0 && memo->ino == st.st_ino && memo->ctimeNs == ctimeNs) {
+            attrs = memo->bits;
+        } else {
+            bool unsupported = false, settled = false;
+            attrs = readDosAttribAt(fd_, host_, name, &unsupported, &settled);
+            ++reads_;
+            if (unsupported) readAttrs_ = false;
+            if (rememberable && settled && ctimeNs < changedBeforeNs_)
+                *memo = AttrMemo{st.st_ino, ctimeNs, attrs};
+            else if (memo)
+                memo->bits = -1;
+        }
         if (!filters_.hidden && (attrs & AttrHidden)) return false;
         if (!filters_.system && (attrs & AttrSystem)) return false;
     }

@@ -5,11 +5,14 @@
 // the search walk, which reads a directory once for both lists, decide by
 // these same rules. Private to the file services.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/filesys.h"
+#include "platform/fs_attr.h"
 #include "platform/pattern.h"
 
 namespace k32::fsdetail {
@@ -26,8 +29,19 @@ public:
     FileRule(int dirFd, const std::string& dirHost, const Pattern& pattern, const ListFilters& filters,
              AlsoList also = AlsoList::Nothing);
 
+    // Lets `shows` keep what it reads of the attributes in the entries' memos
+    // and take them from there while they hold. Only files on `dev` (the
+    // directory's own file system) are remembered, and only those whose last
+    // change lies before `changedBeforeNs`: one changed later may change again
+    // within the same tick of the file system's clock, under the same change time.
+    void rememberAttributes(dev_t dev, int64_t changedBeforeNs);
+
     // Whether a file list shows entry `name`; its length goes to `size`.
-    bool shows(const char* name, size_t len, unsigned char type, uint64_t* size);
+    // `memo`, with rememberAttributes, is the entry's attribute as last read.
+    bool shows(const char* name, size_t len, unsigned char type, uint64_t* size, AttrMemo* memo = nullptr);
+
+    // How many attributes `shows` has read from the disk.
+    uint64_t attributeReads() const { return reads_; }
 
 private:
     int fd_;
@@ -38,6 +52,10 @@ private:
     // Hidden and system live in an extended attribute; it is read only for a
     // filter that is off, and no longer once the file system says it keeps none.
     bool readAttrs_;
+    bool remember_ = false;
+    dev_t dev_ = 0;
+    int64_t changedBeforeNs_ = 0;
+    uint64_t reads_ = 0;
 };
 
 }  // namespace k32::fsdetail

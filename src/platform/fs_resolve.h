@@ -70,9 +70,39 @@ public:
     // component's name as on disk (a missing or ambiguous last one as typed).
     std::string dosPath(const Target& t) const;
 
+    // Between these, the walk to the directory holding a path's last
+    // component is made once per directory and then taken as found: one
+    // command over many files of a directory walks its path once. What the
+    // directory holds is checked against its index through the index's
+    // descriptor, again whenever the index has changed since. They nest.
+    void beginBatch() const { ++batchDepth_; }
+    void endBatch() const;
+    // A directory renamed during a batch leaves the walks made so far wrong.
+    void forgetBatch() const { batchDirs_.clear(); }
+
 private:
+    // The last component of `t` in the directory `host`; `hostSt`, when
+    // given, is a stat of it the walk has just made.
+    Status finish(Target& t, std::string host, const struct stat* hostSt, std::string_view part) const;
+
     const DriveTable& drives_;
     DirIndexCache& index_;
+    mutable int batchDepth_ = 0;
+    // A directory walked to in a batch: the drive-letter path as given, its
+    // host path, and the stat its index was last checked against, with the
+    // index's version then. A command's paths lie in one or two directories.
+    struct BatchDir {
+        std::string dos, host;
+        uint64_t version = 0;  // 0: not checked yet
+        struct stat st {};
+    };
+    mutable std::vector<BatchDir> batchDirs_;
+    // The directory of the last walk, only to fetch its index early for a
+    // run of look-ups there: every answer comes from the walk of its own.
+    mutable std::string lastParentDos_, lastParentHost_;
+    // Reused by every walk, so that a look-up allocates only what it returns.
+    mutable std::vector<std::string_view> found_;
+    mutable std::vector<unsigned char> types_;
 };
 
 }  // namespace k32::fsdetail

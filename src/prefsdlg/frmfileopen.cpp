@@ -110,7 +110,9 @@ frmFileOpen::frmFileOpen(Services& services)
     Dir1.onChange = [this] { Dir1_Change(); };
     Drive1.onChange = [this] { Drive1_Change(); };
     Drive1.onError = [this](const Error& e) { List_Error(e); };
-    Dir1.onError = [this](const std::string&, const Error& e) { List_Error(e); };
+    Dir1.onError = [this](const std::string& dir, const Error& e) {
+        services_.ui.msgBox(directoryOpenFailure(dir, e), MbExclamation, request_.title);
+    };
     cmbFilter.onClick = [this] { cmbFilter_Click(); };
 }
 

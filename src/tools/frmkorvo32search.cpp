@@ -141,8 +141,8 @@ void frmKorvo32Search::bindHandlers() {
     // A drive that cannot be chosen leaves the lists as they are, without a word.
     drvList.onError = [](const Error&) {};
     dirList.onChange = [this] { dirList_Change(); };
-    dirList.onError = [this](const std::string&, const Error& e) {
-        services_.ui.msgBox(displayName(e.reason), MbExclamation);
+    dirList.onError = [this](const std::string& dir, const Error& e) {
+        services_.ui.msgBox(directoryOpenFailure(dir, e), MbExclamation);
     };
     dirList.onLostFocus = [this] { dirList_LostFocus(); };
     cmdSearch.onClick = [this] { cmdSearch_Click(); };

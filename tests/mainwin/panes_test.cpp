@@ -312,6 +312,33 @@ TEST_F(PanesTest, AFileThatVanishedCountsAsNothing) {
     EXPECT_EQ(win->LblDirInfo1.caption(), " 2 subdirectories, 1 Kb in 3 files");
 }
 
+// A pane that has just listed its directory sums the sizes of that listing;
+// a summary made later (a mouse release, a directory click) reads each file's
+// length again, so a file that grew in place counts with its new size.
+TEST_F(PanesTest, AFileGrownInPlaceShowsItsNewSizeInTheNextSummary) {
+    start();
+    Pane& p = win->pane(0);
+    auto release = [&](int i, bool selected) {
+        p.File.mouseDown();
+        p.File.setSelected(i, selected);
+        p.File.mouseUp();
+    };
+    tree.writeFile("C:\\WORK\\A.TXT", std::string(6000, 'a'));  // listed with 600 bytes
+    release(0, true);
+    EXPECT_EQ(win->LblDirInfo1.caption(), " 5 kb selected in 1 files");
+    release(0, false);
+    EXPECT_EQ(win->LblDirInfo1.caption(), " 2 subdirectories, 8 Kb in 3 files");  // 7900 bytes
+
+    release(0, true);
+    tree.writeFile("C:\\WORK\\b.txt", std::string(3000, 'b'));
+    win->Dir1.userClick(0);
+    EXPECT_EQ(win->LblDirInfo1.caption(), " 2 subdirectories, 10 Kb in 3 files");  // 9900 bytes
+
+    tree.writeFile("C:\\WORK\\C.DOC", std::string(10000, 'c'));
+    win->Refresh1();
+    EXPECT_EQ(win->LblDirInfo1.caption(), " 2 subdirectories, 18 Kb in 3 files");  // 19000 bytes
+}
+
 TEST_F(PanesTest, TensOfThousandsOfSelectedFilesAreCountedWhole) {
     tree.mkdir("C:\\MANY");
     const std::string host = tree.hostPath("C:\\MANY");

@@ -44,6 +44,11 @@ TEST(DosPath, NormalizeFoldsDotsAndNeverClimbsAboveTheRoot) {
         {"\\A\\..\\..\\B", "\\B"},
         {"A\\..\\..\\B", "..\\B"},  // a relative path keeps what it cannot fold
         {"...\\A", "...\\A"},      // only "." and ".." are special
+        {"C:\\WORK\\NOTES.TXT", "C:\\WORK\\NOTES.TXT"},
+        {"C:\\.A\\..B\\C..", "C:\\.A\\..B\\C.."},
+        {"C:\\WORK\\.", "C:\\WORK"},
+        {"C:\\WORK\\..", "C:\\"},
+        {"C:\\WORK/SUB", "C:\\WORK\\SUB"},
         {".\\d:", ".\\d:"},          // a relative name that reads as a drive stays relative
         {"./d:", ".\\d:"},
         {"x\\..\\d:\\y", ".\\d:\\y"},

@@ -406,6 +406,180 @@ TEST_F(OwnChangesTest, MoveRefusesDirectoriesAndLinksToThemAndMovesFileLinksAsLi
     EXPECT_EQ(hostNames(tree.hostPath("C:\\S")), (std::vector<std::string>{"Dir", "dl", "f.txt"}));
 }
 
+// Listings read a directory through its index, which keeps each file's hidden
+// and system attribute while the file shows the inode and change time it was
+// read under. Whoever changes a file, it is read again at the next listing.
+TEST_F(OwnChangesTest, ListingsTakeRememberedAttributesOnlyFromUnchangedFiles) {
+    if (test::rerunUnprivileged()) return;
+    for (const char* name : {"plain.txt", "ours.txt", "theirs.txt", "replaced.txt", "grown.txt"})
+        tree.writeFile(std::string("C:\\A\\") + name, "1234");
+    tree.writeFile("C:\\A\\hidden.tmp", "h");  // renamed over replaced.txt below
+    SKIP_WITHOUT_XATTRS(setDosAttrib("C:\\A\\hidden.tmp", "0x2"));
+    const ListFilters shown{true, false, false};  // hidden and system files not listed
+    auto listed = [&] {
+        Result<std::vector<FileEntry>> r = fs.listFiles("C:\\A", Pattern("*.txt"), shown);
+        EXPECT_TRUE(r) << r.error().reason;
+        return r.valueOr({});
+    };
+    auto namesListed = [&] { return names(listed()); };
+    using V = std::vector<std::string>;
+    const V all{"grown.txt", "ours.txt", "plain.txt", "replaced.txt", "theirs.txt"};
+    ASSERT_EQ(namesListed(), all);
+    const uint64_t first = fs.attributeReads();
+    ASSERT_EQ(namesListed(), all);
+    EXPECT_EQ(fs.attributeReads(), first) << "nothing changed, so nothing was read again";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* file;
+        bool listedAfter;
+        uint64_t readAgain;  // attributes read by the listing after the change
+    } cases[] = {
+        {"our own setAttr hides it", [&] { ASSERT_TRUE(fs.setAttr("C:\\A\\OURS.TXT", AttrHidden)); }, "ours.txt",
+         false, 1},
+        {"our own setAttr shows it again", [&] { ASSERT_TRUE(fs.setAttr("C:\\A\\ours.txt", 0)); }, "ours.txt", true,
+         1},
+        {"another program marks it system", [&] { ASSERT_TRUE(setDosAttrib("C:\\A\\theirs.txt", "0x4")); },
+         "theirs.txt", false, 1},
+        {"another program clears the mark", [&] { ASSERT_TRUE(setDosAttrib("C:\\A\\theirs.txt", "0x0")); },
+         "theirs.txt", true, 1},
+        {"grown in place, its attribute as it was", [&] { tree.writeFile("C:\\A\\grown.txt", "123456789"); },
+         "grown.txt", true, 1},
+        // The directory changed too: its index is read anew, every file with it.
+        {"a hidden file put in its place by another program",
+         [&] {
+             ASSERT_EQ(::rename(tree.hostPath("C:\\A\\hidden.tmp").c_str(),
+                                tree.hostPath("C:\\A\\replaced.txt").c_str()),
+                       0);
+         },
+         "replaced.txt", false, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const uint64_t before = fs.attributeReads();
+        const std::vector<FileEntry> after = listed();
+        const auto at = std::find_if(after.begin(), after.end(), [&](const FileEntry& e) { return e.name == c.file; });
+        EXPECT_EQ(at != after.end(), c.listedAfter);
+        EXPECT_EQ(fs.attributeReads() - before, c.readAgain);
+        if (at != after.end() && std::string_view(c.file) == "grown.txt") {
+            EXPECT_EQ(at->size, 9u);
+        }
+        // And what was read is remembered again.
+        const uint64_t again = fs.attributeReads();
+        EXPECT_EQ(names(listed()), names(after));
+        EXPECT_EQ(fs.attributeReads(), again);
+    }
+}
+
+// A file changed shortly before a listing may change again within the same
+// tick of the file system's clock, under the same change time: its attribute
+// is not remembered. Here every change is that recent.
+TEST_F(FileSystemTest, AttributesOfFilesChangedWithinTheClockSlackAreReadAtEveryListing) {
+    FileSystem slow(tree.table(), std::chrono::hours(1));
+    tree.writeFile("C:\\A\\one.txt", "1");
+    tree.writeFile("C:\\A\\two.txt", "2");
+    ASSERT_TRUE(slow.listFiles("C:\\A", Pattern(), ListFilters{}));
+    const uint64_t first = slow.attributeReads();
+    EXPECT_EQ(first, 2u);
+    ASSERT_TRUE(slow.listFiles("C:\\A", Pattern(), ListFilters{}));
+    EXPECT_EQ(slow.attributeReads(), 2 * first);
+}
+
+TEST_F(OwnChangesTest, BothListsOfADirectoryComeFromOneReadingAndFollowOurChanges) {
+    makeFiles("C:\\P", 300);
+    tree.mkdir("C:\\P\\Sub");
+    tree.mkdir("C:\\Q");
+    const uint64_t before = fs.indexReads();
+    ASSERT_TRUE(fs.listDirs("C:\\P"));
+    ASSERT_TRUE(fs.listFiles("C:\\P", Pattern("*.*"), ListFilters{}));
+    ASSERT_TRUE(fs.listFiles("C:\\P", Pattern("FILE1*"), ListFilters{}));
+    EXPECT_EQ(fs.indexReads(), before + 1);
+    ASSERT_TRUE(fs.listDirs("C:\\Q"));
+    ASSERT_TRUE(fs.moveFile("C:\\P\\FILE7.TXT", "C:\\Q\\file7.txt"));
+    ASSERT_TRUE(fs.copyFile("C:\\Q\\FILE7.TXT", "C:\\P\\Copy.txt"));
+    const uint64_t afterCommands = fs.indexReads();
+    EXPECT_EQ(names(fs.listFiles("C:\\Q", Pattern(), ListFilters{}).valueOr({})), std::vector<std::string>{"file7.txt"});
+    Result<std::vector<FileEntry>> p = fs.listFiles("C:\\P", Pattern("*.*"), ListFilters{});
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p.value().size(), 300u);
+    EXPECT_EQ(fs.listDirs("C:\\P").valueOr({}), std::vector<std::string>{"Sub"});
+    EXPECT_EQ(fs.indexReads(), afterCommands);
+}
+
+// The index puts its names in listing order once a listing wants them all;
+// names that come later go at its end and must still be listed in order.
+TEST_F(OwnChangesTest, AListingAfterOurChangesIsTheListingOfAFreshReading) {
+    makeFiles("C:\\O", 200);
+    tree.mkdir("C:\\In");
+    for (const char* n : {"file15.TXTa", "File1000.txt", "a", "FILE7.TXT~", "zz", "file150.txt.bak"})
+        tree.writeFile(std::string("C:\\In\\") + n, n);
+    const ListFilters all{true, true, true};
+    ASSERT_TRUE(fs.listFiles("C:\\O", Pattern(), all));
+    for (const char* n : {"file15.TXTa", "File1000.txt", "a", "FILE7.TXT~", "zz", "file150.txt.bak"})
+        ASSERT_TRUE(fs.copyFile(std::string("C:\\In\\") + n, std::string("C:\\O\\") + n));
+    for (const char* n : {"FILE0.TXT", "FILE199.TXT", "FILE15.TXT"}) ASSERT_TRUE(fs.deleteFile(std::string("C:\\O\\") + n));
+    ASSERT_TRUE(fs.moveFile("C:\\O\\FILE16.TXT", "C:\\O\\file16.txt.old"));
+    FileSystem fresh(tree.table(), std::chrono::nanoseconds(0));
+    for (const char* pattern : {"*.*", "FILE1*"}) {
+        SCOPED_TRACE(pattern);
+        Result<std::vector<FileEntry>> ours = fs.listFiles("C:\\O", Pattern(pattern), all);
+        Result<std::vector<FileEntry>> theirs = fresh.listFiles("C:\\O", Pattern(pattern), all);
+        ASSERT_TRUE(ours);
+        ASSERT_TRUE(theirs);
+        EXPECT_EQ(names(ours.value()), names(theirs.value()));
+        for (size_t i = 0; i < ours.value().size() && i < theirs.value().size(); ++i)
+            EXPECT_EQ(ours.value()[i].size, theirs.value()[i].size) << ours.value()[i].name;
+    }
+}
+
+// An index read within the clock's slack after a change is not trusted; one
+// read again when the directory's times are those our own last change left
+// is, so a run of commands right after a change from outside does not read
+// the directory again for every command.
+TEST_F(FileSystemTest, ARunOfCommandsRightAfterAnOutsideChangeReadsTheDirectoryTwiceAtMost) {
+    FileSystem slow(tree.table(), std::chrono::hours(1));  // no index is trusted by its age
+    makeFiles("C:\\R", 500);
+    const uint64_t before = slow.indexReads();
+    for (int i = 0; i < 200; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_TRUE(slow.renameFile("C:\\R\\FILE" + n + ".TXT", "C:\\R\\Renamed" + n + ".txt"));
+    }
+    EXPECT_EQ(slow.findName("C:\\R", "RENAMED199.TXT").valueOr("?"), "Renamed199.txt");
+    EXPECT_LE(slow.indexReads(), before + 3);  // the drive's root, then R twice
+}
+
+// A batch walks to each directory once; what another program does to the
+// files there meanwhile still counts, and a directory renamed through the
+// file services is followed at once.
+TEST_F(OwnChangesTest, ABatchTakesEachDirectoryAsFoundButNotTheFilesInIt) {
+    tree.writeFile("C:\\S\\a.txt", "a");
+    tree.writeFile("C:\\S\\b.txt", "b");
+    tree.writeFile("C:\\S\\c.txt", "c");
+    tree.mkdir("C:\\T");
+    {
+        const FileSystem::Batch batch(fs);
+        ASSERT_TRUE(fs.copyFile("C:\\S\\A.TXT", "C:\\T\\a.txt"));
+        tree.writeFile("C:\\T\\B.TXT", "theirs");
+        EXPECT_EQ(fs.copyFile("C:\\S\\B.TXT", "C:\\T\\b.txt").error().code, EEXIST) << "no case twin";
+        ASSERT_EQ(::unlink(tree.hostPath("C:\\S\\c.txt").c_str()), 0);
+        EXPECT_EQ(fs.moveFile("C:\\S\\C.TXT", "C:\\T\\c.txt").error().code, ENOENT);
+        EXPECT_EQ(tree.readFile("C:\\T\\B.TXT"), "theirs");
+        ASSERT_TRUE(fs.renameDir("C:\\S", "C:\\S2"));
+        EXPECT_TRUE(fs.fileExists("C:\\S2\\A.TXT"));
+        EXPECT_FALSE(fs.fileExists("C:\\S\\A.TXT"));
+        ASSERT_TRUE(fs.moveFile("C:\\S2\\A.TXT", "C:\\T\\moved.txt"));
+    }
+    EXPECT_EQ(hostNames(tree.hostPath("C:\\T")), (std::vector<std::string>{"B.TXT", "a.txt", "moved.txt"}));
+    // Another program replaces a directory between two batches: the next one finds the new one.
+    ASSERT_EQ(::rename(tree.hostPath("C:\\T").c_str(), tree.hostPath("C:\\T.old").c_str()), 0);
+    tree.writeFile("C:\\T\\new.txt", "n");
+    const FileSystem::Batch batch(fs);
+    EXPECT_TRUE(fs.fileExists("C:\\T\\NEW.TXT"));
+    EXPECT_FALSE(fs.fileExists("C:\\T\\MOVED.TXT"));
+}
+
 // ---------------------------------------------------------------- listing
 
 class ListingTest : public FileSystemTest {

@@ -206,7 +206,8 @@ TEST_F(FileOpenTest, AFolderGoneSinceItWasListedIsReportedUnderTheDialogsTitle) 
         ASSERT_EQ(d.Dir1.entryName(0), "SUB");
         std::filesystem::remove_all(tree.hostPath("C:\\WORK\\SUB"));
         fs->dropCaches();
-        ui.expectMsgBox(Error::fromErrno(ENOENT).reason, MbExclamation, "Select MIDI file");
+        ui.expectMsgBox("The directory C:\\WORK\\SUB cannot be opened.\r" + Error::fromErrno(ENOENT).reason,
+                        MbExclamation, "Select MIDI file");
         EXPECT_FALSE(d.Dir1.userDoubleClick(0).ok());
         EXPECT_EQ(d.Dir1.path(), "C:\\WORK");
         ui.expectMsgBox("C:\\WORK\\SUB\rFile not found.", MbExclamation, "Select MIDI file");

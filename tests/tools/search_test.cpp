@@ -369,7 +369,7 @@ TEST_F(SearchTest, TheCriteriaHandlers) {
         tree.mkdir("C:\\D\\GONE");
         ASSERT_TRUE(d.dirList.refresh());
         std::filesystem::remove_all(tree.hostPath("C:\\D\\GONE"));
-        ui.expectMsgBox("No such file or directory", MbExclamation, "");
+        ui.expectMsgBox("The directory C:\\D\\GONE cannot be opened.\rNo such file or directory", MbExclamation, "");
         (void)d.dirList.userDoubleClick(0);
         ui.verifyAllShown();
         EXPECT_EQ(d.dirList.path(), "C:\\D");

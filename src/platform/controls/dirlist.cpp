@@ -1,5 +1,6 @@
 #include "platform/controls/dirlist.h"
 
+#include "platform/displayname.h"
 #include "platform/dospath.h"
 #include "platform/filesys.h"
 
@@ -96,6 +97,10 @@ Status DirList::userDoubleClick(int i) {
         fire(onError, p, opened.error());
     }
     return opened;
+}
+
+std::string directoryOpenFailure(const std::string& dir, const Error& error) {
+    return "The directory " + displayName(dir) + " cannot be opened." + "\r" + displayName(error.reason);
 }
 
 }  // namespace k32

@@ -56,4 +56,8 @@ private:
     int listIndex_ = -1;
 };
 
+// The box text for a directory a directory list could not open: the system's
+// reason alone ("Permission denied") does not say what it is about.
+std::string directoryOpenFailure(const std::string& dir, const Error& error);
+
 }  // namespace k32
