@@ -380,11 +380,11 @@ Status FileSystem::copyFile(std::string_view src, std::string_view dst, Replace 
     if (!found) return found.error();
     const auto& [s, d] = found.value();
     if (d.root) return Error::fromErrno(EISDIR);
-    if (!d.exists) return DirEdit(cache_->index, cache_->temps, d).copyToNew(s.host, d, /*syncData=*/false, progress);
+    if (!d.exists) return DirEdit(cache_->index, cache_->temps, d).copyToNew(s, d, /*syncData=*/false, progress);
     Result<Existing> existing = checkExisting(s, d, replace);
     if (!existing) return existing.error();
     if (existing.value() == Existing::SameEntry) return sameFileError();
-    return DirEdit(cache_->index, cache_->temps, d).copyOver(s.host, d, /*syncData=*/false, progress);
+    return DirEdit(cache_->index, cache_->temps, d).copyOver(s, d, /*syncData=*/false, progress);
 }
 
 Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace replace, MoveBy how,
@@ -416,8 +416,8 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
         Status renamed = edit.rename(s, d, d.entryName(), d.exists ? Replace::Allowed : Replace::Never, s.diskType);
         if (renamed || renamed.error().code != EXDEV) return renamed;
     }
-    Status copied = d.exists ? edit.copyOver(s.host, d, /*syncData=*/true, progress)
-                             : edit.copyToNew(s.host, d, /*syncData=*/true, progress);
+    Status copied = d.exists ? edit.copyOver(s, d, /*syncData=*/true, progress)
+                             : edit.copyToNew(s, d, /*syncData=*/true, progress);
     if (!copied) return copied;
     // The copy is on disk; only now may the source go.
     Status removed = edit.remove(s);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdint>
 #include <memory>
@@ -80,15 +81,23 @@ Status copyData(int in, int out, uint64_t size, const CopyProgress* progress) {
     return Status::success();
 }
 
+// How the new file was created: with our own temporary bits, or with the
+// source's bits already (which the creation mask may have narrowed).
+enum class Created { Private, WithMode };
+
 // Everything after opening both files: data, attribute, permissions, times.
-Status fillCopy(int in, const struct stat& sst, int out, bool syncData, const CopyProgress* progress) {
+Status fillCopy(int in, const struct stat& sst, int out, Created created, bool syncData,
+                const CopyProgress* progress) {
     Status s = copyData(in, out, uint64_t(sst.st_size), progress);
     if (!s) return s;
     char attr[256];
     const ssize_t n = fgetxattr(in, kDosAttrib, attr, sizeof attr);
     // A target drive without attributes still gets the data.
     if (n > 0) (void)fsetxattr(out, kDosAttrib, attr, size_t(n), 0);
-    if (fchmod(out, sst.st_mode & 0777) != 0) return Error::fromErrno(errno);
+    const mode_t wanted = sst.st_mode & 0777;
+    struct stat ost {};
+    const bool hasMode = created == Created::WithMode && fstat(out, &ost) == 0 && (ost.st_mode & 07777) == wanted;
+    if (!hasMode && fchmod(out, wanted) != 0) return Error::fromErrno(errno);
     const timespec times[2] = {sst.st_atim, sst.st_mtim};
     if (futimens(out, times) != 0) return Error::fromErrno(errno);
     if (syncData && fsync(out) != 0) return Error::fromErrno(errno);
@@ -100,12 +109,16 @@ struct Source {
     struct stat st {};
 };
 
-Status openSource(const std::string& src, Source& s) {
+// The last component of a host path (all of it when it has no slash).
+const char* lastComponent(const std::string& path) { return path.c_str() + (path.rfind('/') + 1); }
+
+Status openSource(const Place& src, Source& s) {
     // What is opened is only known once it is open: a FIFO put in a listed
     // file's place would wait for a writer forever without O_NONBLOCK (which
     // a regular file ignores), and a terminal would become ours without O_NOCTTY.
-    const std::string_view name = std::string_view(src).substr(src.rfind('/') + 1);
-    Result<posix::Fd> fd = posix::open(src, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    const std::string_view path(src.name);
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    Result<posix::Fd> fd = posix::openAt(src.at, src.name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (!fd) return fd.error().code == ENXIO ? notRegularError(name) : fd.error();  // a socket
     s.fd = std::move(fd).value();
     if (fstat(s.fd.get(), &s.st) != 0) return Error::fromErrno(errno);
@@ -118,7 +131,7 @@ Status openSource(const std::string& src, Source& s) {
 // `outPath` when anything fails.
 Status finish(const Source& s, posix::Fd out, const std::string& outPath, bool syncData,
               const CopyProgress* progress) {
-    Status st = fillCopy(s.fd.get(), s.st, out.get(), syncData, progress);
+    Status st = fillCopy(s.fd.get(), s.st, out.get(), Created::Private, syncData, progress);
     Status closed = out.close();
     if (st && !closed) st = closed;
     if (!st) unlink(outPath.c_str());
@@ -126,8 +139,9 @@ Status finish(const Source& s, posix::Fd out, const std::string& outPath, bool s
 }
 
 // An unnamed file (O_TMPFILE) needs no temporary name, so a program killed
-// half-way leaves nothing at all; it is given its name through /proc/self/fd.
-// False when this system cannot do that.
+// half-way leaves nothing at all; it is given its name by its descriptor (or
+// through /proc/self/fd, see linkByDescriptor). False without /proc, which
+// older kernels need for that.
 bool unnamedFilesWork() {
     static const bool procFds = access("/proc/self/fd", X_OK) == 0;
     return procFds;
@@ -135,15 +149,39 @@ bool unnamedFilesWork() {
 
 bool noUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
 
-Status copyToNewUnnamed(const Source& s, posix::Fd out, const std::string& dst, bool syncData,
+// Gives the unnamed file `fd` the name `name` relative to `at`; errno tells
+// why not. Linux 6.10 and later let the file's opener link it by its
+// descriptor, which spares the walk through /proc; older kernels allow that
+// only to a privileged process and refuse it with ENOENT, and then the
+// /proc name serves from there on.
+bool linkByDescriptor(int fd, int at, const char* name) {
+    static std::atomic<bool> byDescriptor{true};
+    if (byDescriptor.load(std::memory_order_relaxed)) {
+        if (linkat(fd, "", at, name, AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM) return false;
+    }
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, self, at, name, AT_SYMLINK_FOLLOW) != 0) return false;
+    // A name that cannot be linked at all (its directory gone) fails both ways.
+    byDescriptor.store(false, std::memory_order_relaxed);
+    return true;
+}
+
+// Nobody else can open an unnamed file, so it gets the source's bits at its
+// creation and rarely needs an fchmod after. We keep write permission until
+// the end: without it the kernel would refuse us the attribute.
+mode_t unnamedMode(const Source& s) { return (s.st.st_mode & 0777) | S_IWUSR; }
+
+Status copyToNewUnnamed(const Source& s, posix::Fd out, int dirFd, const std::string& dst, bool syncData,
                         const CopyProgress* progress) {
-    Status st = fillCopy(s.fd.get(), s.st, out.get(), syncData, progress);
+    Status st = fillCopy(s.fd.get(), s.st, out.get(), Created::WithMode, syncData, progress);
     bool linked = false;
     if (st) {
-        char self[64];
-        std::snprintf(self, sizeof self, "/proc/self/fd/%d", out.get());
+        const int at = dirFd >= 0 ? dirFd : AT_FDCWD;
+        const char* name = dirFd >= 0 ? lastComponent(dst) : dst.c_str();
         // Fails with EEXIST rather than replace a file that took the name meanwhile.
-        linked = linkat(AT_FDCWD, self, AT_FDCWD, dst.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        linked = linkByDescriptor(out.get(), at, name);
         if (!linked) st = Error::fromErrno(errno);
     }
     Status closed = out.close();
@@ -154,7 +192,7 @@ Status copyToNewUnnamed(const Source& s, posix::Fd out, const std::string& dst, 
 
 }  // namespace
 
-Status copyToNew(const std::string& src, const std::string& dir, const std::string& dst, bool syncData,
+Status copyToNew(const Place& src, const std::string& dir, int dirFd, const std::string& dst, bool syncData,
                  const CopyProgress* progress) {
     Source s;
     Status opened = openSource(src, s);
@@ -162,8 +200,9 @@ Status copyToNew(const std::string& src, const std::string& dir, const std::stri
     // The copy gets its name only when whole: a program killed half-way never
     // leaves half a file that looks like the real one.
     if (unnamedFilesWork()) {
-        Result<posix::Fd> out = posix::open(dir, O_WRONLY | O_TMPFILE, 0600);
-        if (out) return copyToNewUnnamed(s, std::move(out).value(), dst, syncData, progress);
+        Result<posix::Fd> out = dirFd >= 0 ? posix::openAt(dirFd, ".", O_WRONLY | O_TMPFILE, unnamedMode(s))
+                                           : posix::open(dir, O_WRONLY | O_TMPFILE, unnamedMode(s));
+        if (out) return copyToNewUnnamed(s, std::move(out).value(), dirFd, dst, syncData, progress);
         if (!noUnnamedFiles(out.error().code)) return out.error();
     }
     Result<posix::TempFile> temp = createTemporary(dir);
@@ -177,7 +216,7 @@ Status copyToNew(const std::string& src, const std::string& dir, const std::stri
     return renamed;
 }
 
-Status copyOver(const std::string& src, const std::string& dir, const std::string& existing, bool syncData,
+Status copyOver(const Place& src, const std::string& dir, const std::string& existing, bool syncData,
                 const CopyProgress* progress) {
     Source s;
     Status opened = openSource(src, s);

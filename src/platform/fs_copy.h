@@ -10,7 +10,16 @@
 
 namespace k32::fsdetail {
 
-// Copies `src` to the new file `dst` in host directory `dir`, with the
+// A file named relative to a descriptor of its directory, or by its whole
+// host path when `at` is AT_FDCWD: a run of copies in one directory then
+// spares the kernel a walk of the whole path for each.
+struct Place {
+    int at;
+    const char* name;
+};
+
+// Copies `src` to the new file `dst` (a host path) in host directory `dir`,
+// which `dirFd` names when it is a descriptor (-1 otherwise), with the
 // source's permission bits, times and DOS attribute: into an unnamed file
 // there (or, where the file system has none, a temporary one), which gets the
 // name `dst` only when whole and never over an entry that took the name
@@ -19,12 +28,12 @@ namespace k32::fsdetail {
 // flushes the copy to disk before it gets its name (a move needs that before
 // it deletes the source). `progress` (may be null) hears of the data's way
 // and may call the copy off, which leaves nothing, as any failure does.
-Status copyToNew(const std::string& src, const std::string& dir, const std::string& dst, bool syncData,
+Status copyToNew(const Place& src, const std::string& dir, int dirFd, const std::string& dst, bool syncData,
                  const CopyProgress* progress = nullptr);
 
 // Copies `src` into a temporary file in `dir` and renames it over `existing`;
 // called off, the temporary file goes and `existing` is untouched.
-Status copyOver(const std::string& src, const std::string& dir, const std::string& existing, bool syncData,
+Status copyOver(const Place& src, const std::string& dir, const std::string& existing, bool syncData,
                 const CopyProgress* progress = nullptr);
 
 }  // namespace k32::fsdetail

@@ -73,18 +73,22 @@ Status DirEdit::makeDir(const Target& t) {
     return s;
 }
 
-Status DirEdit::copyToNew(const std::string& srcHost, const Target& dst, bool syncData,
-                          const CopyProgress* progress) {
+Place DirEdit::placeOf(const Target& t) const {
+    const int at = parentFd(cache_, t);
+    return at >= 0 ? Place{at, t.entryName().c_str()} : Place{AT_FDCWD, t.host.c_str()};
+}
+
+Status DirEdit::copyToNew(const Target& src, const Target& dst, bool syncData, const CopyProgress* progress) {
     // Refuses a directory, or anything else but a regular file, as its source itself.
-    Status s = checked(fsdetail::copyToNew(srcHost, dst.parentHost, dst.host, syncData, progress));
+    Status s = checked(
+        fsdetail::copyToNew(placeOf(src), dst.parentHost, parentFd(cache_, dst), dst.host, syncData, progress));
     if (s) came(dst.parentHost, dst.name, DT_REG);
     return s;
 }
 
-Status DirEdit::copyOver(const std::string& srcHost, const Target& dst, bool syncData,
-                         const CopyProgress* progress) {
+Status DirEdit::copyOver(const Target& src, const Target& dst, bool syncData, const CopyProgress* progress) {
     // Only a temporary name comes and goes; the existing one now holds a regular file.
-    Status s = checked(fsdetail::copyOver(srcHost, dst.parentHost, dst.host, syncData, progress));
+    Status s = checked(fsdetail::copyOver(placeOf(src), dst.parentHost, dst.host, syncData, progress));
     if (s) came(dst.parentHost, dst.diskName, DT_REG);
     return s;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/filesys.h"
+#include "platform/fs_copy.h"
 #include "platform/fs_dirindex.h"
 #include "platform/fs_resolve.h"
 #include "platform/fs_temp.h"
@@ -35,10 +36,10 @@ public:
     Status remove(const Target& t);
     // mkdir(2) of the missing `t`, in the case typed.
     Status makeDir(const Target& t);
-    // The file `srcHost` copied to the missing `dst` (fsdetail::copyToNew).
-    Status copyToNew(const std::string& srcHost, const Target& dst, bool syncData, const CopyProgress* progress);
-    // The file `srcHost` copied over the existing `dst`, whose name stays (fsdetail::copyOver).
-    Status copyOver(const std::string& srcHost, const Target& dst, bool syncData, const CopyProgress* progress);
+    // The file `src` copied to the missing `dst` (fsdetail::copyToNew).
+    Status copyToNew(const Target& src, const Target& dst, bool syncData, const CopyProgress* progress);
+    // The file `src` copied over the existing `dst`, whose name stays (fsdetail::copyOver).
+    Status copyOver(const Target& src, const Target& dst, bool syncData, const CopyProgress* progress);
     // rename(2) of the existing `from` to `toName` in the directory of `to`;
     // Replace::Never fails with EEXIST rather than replace an entry there.
     // `type` is the DT_ value the entry has. EXDEV, another file system,
@@ -47,6 +48,10 @@ public:
                   unsigned char type);
 
 private:
+    // Where `t`'s entry is named: relative to its directory's descriptor
+    // while the index holds one, else by its host path.
+    Place placeOf(const Target& t) const;
+
     struct Dir {
         std::string dir, removed, added;
         unsigned char addedType = DT_UNKNOWN;

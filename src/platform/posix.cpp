@@ -28,6 +28,12 @@ Result<Fd> open(const std::string& path, int flags, mode_t mode) {
     return Fd(fd);
 }
 
+Result<Fd> openAt(int dir, const char* name, int flags, mode_t mode) {
+    const int fd = ::openat(dir, name, flags | O_CLOEXEC, mode);
+    if (fd < 0) return Error::fromErrno(errno);
+    return Fd(fd);
+}
+
 Result<Fd> openDir(const std::string& path) { return open(path, O_RDONLY | O_DIRECTORY); }
 
 Result<std::string> uniqueName(std::string_view prefix, std::string_view suffix,

@@ -49,6 +49,8 @@ private:
 // Opens `path` as open(2) does, always close-on-exec: no started program
 // inherits a descriptor of ours.
 Result<Fd> open(const std::string& path, int flags, mode_t mode = 0);
+// The same for `name` relative to the directory open as `dir` (openat(2)).
+Result<Fd> openAt(int dir, const char* name, int flags, mode_t mode = 0);
 // Opens a directory for reading its entries and for naming them relative to it.
 Result<Fd> openDir(const std::string& path);
 

@@ -551,9 +551,12 @@ TEST_F(CrashInjection, MoveToAnotherDrive) {
             const std::string& text = plainTrace[size_t(i)].text;
             const std::string& name = plainTrace[size_t(i)].name;
             if (name == "fsync" && text.find(tree.path("D/DST/")) != std::string::npos && synced < 0) synced = i;
-            if ((name.rfind("rename", 0) == 0 || name == "linkat") &&
-                text.find(tree.path("D/DST/DATA.BIN")) != std::string::npos)
-                placed = i;
+            // The name is given whole, or relative to the directory's descriptor.
+            const std::string dst = tree.path("D/DST");
+            const bool namesTarget = text.find(dst + "/DATA.BIN") != std::string::npos ||
+                                     (text.find('<' + dst + '>') != std::string::npos &&
+                                      text.find("\"DATA.BIN\"") != std::string::npos);
+            if ((name.rfind("rename", 0) == 0 || name == "linkat") && namesTarget) placed = i;
             if (name.rfind("unlink", 0) == 0 && text.find(tree.path("C/SRC/DATA.BIN")) != std::string::npos) deleted = i;
         }
         EXPECT_GE(synced, 0) << m->name << ": the copy is never synced";

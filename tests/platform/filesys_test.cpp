@@ -864,6 +864,43 @@ TEST_F(FileSystemTest, CopyToANewFileKeepsDataModeTimeAndAttribute) {
     EXPECT_EQ(fs.copyFile("C:\\empty", "D:\\NODIR\\x").error().code, ENOENT);
 }
 
+// A copy is created with the source's bits where it can be: they must come
+// out exact whatever the creation mask takes away, and a read-only source
+// must still hand on its attribute (which needs write permission as its
+// owner). The first copy into a directory names it by its whole path, the
+// next ones, with the directory indexed, relative to it; the second
+// directory takes the cases in reverse, so that each case meets both.
+TEST_F(FileSystemTest, ACopyHasTheSourcesBitsAndAttributeWhateverTheCreationMask) {
+    struct MaskGuard {
+        mode_t before;
+        ~MaskGuard() { umask(before); }
+    } guard{umask(027)};
+    struct Case {
+        const char* name;
+        mode_t mode;
+    };
+    std::vector<Case> cases = {{"RO", 0444}, {"ALL", 0666}, {"OWN", 0600}, {"EXEC", 0751}, {"GRP", 0640}};
+    for (const char* dir : {"D:\\FORWARD", "D:\\BACKWARD"}) {
+        tree.mkdir(dir);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(dir) + " " + c.name);
+            const std::string src = std::string("C:\\") + c.name;
+            tree.writeFile(src, c.name);
+            const bool xattrs = setDosAttrib(src, "0x2");
+            ASSERT_EQ(chmod(tree.hostPath(src).c_str(), c.mode), 0);
+            const std::string dst = std::string(dir) + "\\" + c.name;
+            ASSERT_TRUE(fs.copyFile(src, dst));
+            EXPECT_EQ(statOf(tree.hostPath(dst)).st_mode & 07777, c.mode);
+            EXPECT_EQ(tree.readFile(dst), c.name);
+            if (xattrs) {
+                EXPECT_EQ(fs.getAttr(dst).valueOr(-1), AttrHidden | ((c.mode & S_IWUSR) ? 0 : AttrReadOnly));
+            }
+            ASSERT_EQ(chmod(tree.hostPath(src).c_str(), 0644), 0);
+        }
+        std::reverse(cases.begin(), cases.end());
+    }
+}
+
 TEST_F(FileSystemTest, CopyOntoAnExistingNameInAnyCase) {
     tree.writeFile("C:\\notes.txt", "new");
     tree.writeFile("D:\\NOTES.TXT", "old");
