@@ -104,6 +104,15 @@ Shown& shown() {
     return s;
 }
 
+// The window and its services go while the program still runs: destroyed
+// with the other static objects at its end, the form would hide its window
+// after Qt's own per-thread data had gone.
+void takeDownShown() {
+    Shown& s = shown();
+    s.main.reset();
+    s.ui.reset();
+}
+
 // A walk whose window is up yields at most once a WalkPace::yieldEvery, and
 // gives the window new texts at most once a WalkPace::showEvery, whatever the
 // walk does; so what a yield costs over the one time, and new texts (as a
@@ -154,7 +163,8 @@ const bool registered = [] {
                .ours = yieldShare,
                .anchor = nullptr,
                .target = 2,
-               .targetIsRatio = false});
+               .targetIsRatio = false,
+               .finish = takeDownShown});
     return true;
 }();
 

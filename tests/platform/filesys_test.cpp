@@ -26,22 +26,11 @@ namespace k32 {
 namespace {
 
 using test::DriveTree;
+using test::hostNames;
 using test::FifoReleaser;
 using test::Special;
 using test::replaceBySpecial;
 using test::specialName;
-
-// Host names in a directory, sorted, for checking that nothing else appeared.
-std::vector<std::string> hostNames(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..") names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::vector<std::string> names(const std::vector<FileEntry>& entries) {
     std::vector<std::string> out;

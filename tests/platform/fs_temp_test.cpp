@@ -21,17 +21,7 @@ namespace k32 {
 namespace {
 
 using test::DriveTree;
-
-std::vector<std::string> hostNames(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..") names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::hostNames;
 
 // The pid of a process that has ended (and been reaped).
 pid_t endedPid() {

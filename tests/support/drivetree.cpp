@@ -1,5 +1,6 @@
 #include "support/drivetree.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <linux/fs.h>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -176,6 +178,17 @@ bool DriveTree::mountFileSystem(char letter, std::string_view type, std::string_
     if (mount("k32-test", host(up).c_str(), fsType.c_str(), MS_NOSUID | MS_NODEV, options.c_str()) != 0) return false;
     mounted_ += up;
     return true;
+}
+
+std::vector<std::string> hostNames(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace k32::test

@@ -13,6 +13,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/drives.h"
@@ -65,5 +66,9 @@ private:
     DriveTable table_;
     std::string mounted_;  // letters of drives with a tmpfs of ours
 };
+
+// The names in host directory `dir`, sorted, "." and ".." left out (none
+// when it cannot be read): for checking that nothing else appeared.
+std::vector<std::string> hostNames(const std::string& dir);
 
 }  // namespace k32::test
