@@ -478,6 +478,17 @@ void frmKorvo32::SelectionChanged(int index, Lengths lengths) {
         Info(index, lengths);
 }
 
+bool frmKorvo32::selectionLags(int index) {
+    Pane& p = pane(index);
+    int listed = 0;
+    for (int i = 0; i < p.File.listCount(); ++i) {
+        if (!p.File.selected(i)) continue;
+        if (listed >= p.ListSelected.listCount() || p.ListSelected.list(listed) != p.File.list(i)) return true;
+        ++listed;
+    }
+    return listed != p.ListSelected.listCount();
+}
+
 void frmKorvo32::Refresh(int index) {
     Pane& p = pane(index);
     (void)p.Dir.refresh();

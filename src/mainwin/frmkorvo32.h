@@ -67,6 +67,9 @@ public:
     void Refresh2() { Refresh(1); }
     void SelectionChanged1() { SelectionChanged(0); }
     void SelectionChanged2() { SelectionChanged(1); }
+    // Whether the pane's selection list differs from the entries its file
+    // list shows selected (a selection made with the keyboard leaves it behind).
+    bool selectionLags(int pane);
 
     Pane& pane(int i) { return i == 0 ? pane1_ : pane2_; }
     Pane& otherPane(int i) { return i == 0 ? pane2_ : pane1_; }

@@ -54,7 +54,9 @@ void FileCommands::fileCommandFrame(int Index, const std::function<void(Pane&, i
     // The selection list may lag behind a selection made with the keyboard;
     // the command acts on what the pane shows as selected. Only once the pane
     // has a current entry: without one the command changes nothing at all.
-    win_.SelectionChanged(Index);
+    // A list that is up to date stays, with its summary: reading the lengths
+    // of thousands of selected files again would only slow the command.
+    if (win_.selectionLags(Index)) win_.SelectionChanged(Index);
     win_.setMousePointer(MousePointer::Hourglass);
     // Read once: the list is not re-read during the walk.
     const int n = p.ListSelected.listCount();
