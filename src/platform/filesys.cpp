@@ -402,10 +402,9 @@ Status FileSystem::moveFile(std::string_view src, std::string_view dst, Replace 
         // The walk has just seen the entry's type in a current index or by
         // lstat; only a link or an entry of unknown type needs a look at what it shows.
         if (s.diskType == DT_DIR) return Error::fromErrno(EISDIR);
-        const int srcDir = fsdetail::parentFd(cache_->index, s);
+        const fsdetail::Place source = fsdetail::placeOf(cache_->index, s);
         struct stat sst {};
-        if (fstatat(srcDir >= 0 ? srcDir : AT_FDCWD, srcDir >= 0 ? s.diskName.c_str() : s.host.c_str(), &sst, 0) != 0)
-            return Error::fromErrno(errno);
+        if (fstatat(source.at, source.name, &sst, 0) != 0) return Error::fromErrno(errno);
         if (S_ISDIR(sst.st_mode)) return Error::fromErrno(EISDIR);
         // A rename would carry a FIFO or a device into the target unseen.
         if (!S_ISREG(sst.st_mode)) return notRegularError(s.diskName);

@@ -109,15 +109,15 @@ struct Source {
     struct stat st {};
 };
 
-// The last component of a host path (all of it when it has no slash).
-const char* lastComponent(const std::string& path) { return path.c_str() + (path.rfind('/') + 1); }
+// The last component of a host path (all of it when it has no slash); a
+// NUL-terminated path gives a NUL-terminated one.
+std::string_view lastComponent(std::string_view path) { return path.substr(path.rfind('/') + 1); }
 
 Status openSource(const Place& src, Source& s) {
     // What is opened is only known once it is open: a FIFO put in a listed
     // file's place would wait for a writer forever without O_NONBLOCK (which
     // a regular file ignores), and a terminal would become ours without O_NOCTTY.
-    const std::string_view path(src.name);
-    const std::string_view name = path.substr(path.rfind('/') + 1);
+    const std::string_view name = lastComponent(src.name);
     Result<posix::Fd> fd = posix::openAt(src.at, src.name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (!fd) return fd.error().code == ENXIO ? notRegularError(name) : fd.error();  // a socket
     s.fd = std::move(fd).value();
@@ -179,7 +179,7 @@ Status copyToNewUnnamed(const Source& s, posix::Fd out, int dirFd, const std::st
     bool linked = false;
     if (st) {
         const int at = dirFd >= 0 ? dirFd : AT_FDCWD;
-        const char* name = dirFd >= 0 ? lastComponent(dst) : dst.c_str();
+        const char* name = dirFd >= 0 ? lastComponent(dst).data() : dst.c_str();
         // Fails with EEXIST rather than replace a file that took the name meanwhile.
         linked = linkByDescriptor(out.get(), at, name);
         if (!linked) st = Error::fromErrno(errno);

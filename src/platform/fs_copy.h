@@ -6,17 +6,10 @@
 #include <string>
 
 #include "platform/filesys.h"
+#include "platform/fs_resolve.h"
 #include "platform/result.h"
 
 namespace k32::fsdetail {
-
-// A file named relative to a descriptor of its directory, or by its whole
-// host path when `at` is AT_FDCWD: a run of copies in one directory then
-// spares the kernel a walk of the whole path for each.
-struct Place {
-    int at;
-    const char* name;
-};
 
 // Copies `src` to the new file `dst` (a host path) in host directory `dir`,
 // which `dirFd` names when it is a descriptor (-1 otherwise), with the

@@ -73,22 +73,17 @@ Status DirEdit::makeDir(const Target& t) {
     return s;
 }
 
-Place DirEdit::placeOf(const Target& t) const {
-    const int at = parentFd(cache_, t);
-    return at >= 0 ? Place{at, t.entryName().c_str()} : Place{AT_FDCWD, t.host.c_str()};
-}
-
 Status DirEdit::copyToNew(const Target& src, const Target& dst, bool syncData, const CopyProgress* progress) {
     // Refuses a directory, or anything else but a regular file, as its source itself.
     Status s = checked(
-        fsdetail::copyToNew(placeOf(src), dst.parentHost, parentFd(cache_, dst), dst.host, syncData, progress));
+        fsdetail::copyToNew(placeOf(cache_, src), dst.parentHost, parentFd(cache_, dst), dst.host, syncData, progress));
     if (s) came(dst.parentHost, dst.name, DT_REG);
     return s;
 }
 
 Status DirEdit::copyOver(const Target& src, const Target& dst, bool syncData, const CopyProgress* progress) {
     // Only a temporary name comes and goes; the existing one now holds a regular file.
-    Status s = checked(fsdetail::copyOver(placeOf(src), dst.parentHost, dst.host, syncData, progress));
+    Status s = checked(fsdetail::copyOver(placeOf(cache_, src), dst.parentHost, dst.host, syncData, progress));
     if (s) came(dst.parentHost, dst.diskName, DT_REG);
     return s;
 }
@@ -97,15 +92,13 @@ Status DirEdit::rename(const Target& from, const Target& to, const std::string& 
                        unsigned char type) {
     // A run of moves spends its time here: with both directories indexed,
     // names relative to their descriptors spare the kernel two path walks.
-    const int fromDir = parentFd(cache_, from);
+    const Place source = placeOf(cache_, from);
     const int toDir = parentFd(cache_, to);
     const std::string toHost = toDir >= 0 ? std::string() : hostJoin(to.parentHost, toName);
-    const char* fromName = fromDir >= 0 ? from.diskName.c_str() : from.host.c_str();
     const char* newName = toDir >= 0 ? toName.c_str() : toHost.c_str();
-    const int fromAt = fromDir >= 0 ? fromDir : AT_FDCWD;
     const int toAt = toDir >= 0 ? toDir : AT_FDCWD;
-    Status s = replace == Replace::Never ? posix::renameNoReplace(fromAt, fromName, toAt, newName)
-                                         : posix::renameAt(fromAt, fromName, toAt, newName);
+    Status s = replace == Replace::Never ? posix::renameNoReplace(source.at, source.name, toAt, newName)
+                                         : posix::renameAt(source.at, source.name, toAt, newName);
     if (!s) {
         if (s.error().code != EXDEV) lost_ = true;
         return s;

@@ -48,10 +48,6 @@ public:
                   unsigned char type);
 
 private:
-    // Where `t`'s entry is named: relative to its directory's descriptor
-    // while the index holds one, else by its host path.
-    Place placeOf(const Target& t) const;
-
     struct Dir {
         std::string dir, removed, added;
         unsigned char addedType = DT_UNKNOWN;

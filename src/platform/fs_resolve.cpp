@@ -1,6 +1,7 @@
 #include "platform/fs_resolve.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <string.h>
 
 #include "platform/dospath.h"
@@ -35,6 +36,11 @@ unsigned char entryType(mode_t mode) {
 
 int parentFd(const DirIndexCache& index, const Target& t) {
     return t.haveParentSt ? index.dirFd(t.parentHost, t.parentSt) : -1;
+}
+
+Place placeOf(const DirIndexCache& index, const Target& t) {
+    const int at = parentFd(index, t);
+    return at >= 0 ? Place{at, t.entryName().c_str()} : Place{AT_FDCWD, t.host.c_str()};
 }
 
 namespace {

@@ -54,6 +54,17 @@ struct Target {
 // (AT_FDCWD and the host path serve then). Valid until the cache changes.
 int parentFd(const DirIndexCache& index, const Target& t);
 
+// A file named relative to a descriptor of its directory, or by its whole
+// host path when `at` is AT_FDCWD: a run of commands in one directory then
+// spares the kernel a walk of the whole path for each.
+struct Place {
+    int at;
+    const char* name;
+};
+// Where the existing t's entry is named: relative to parentFd when there is
+// one, else by its host path. Valid as long as parentFd's descriptor and t.
+Place placeOf(const DirIndexCache& index, const Target& t);
+
 class Resolver {
 public:
     Resolver(const DriveTable& drives, DirIndexCache& index) : drives_(drives), index_(index) {}
