@@ -17,6 +17,7 @@
 
 #include "platform/filesys.h"
 #include "platform/pattern.h"
+#include "platform/posix.h"
 #include "platform/result.h"
 
 namespace k32 {
@@ -38,11 +39,6 @@ public:
     // A directory that is not open: it reads as empty and has no children.
     WalkDir() = default;
 
-    WalkDir(WalkDir&& other) noexcept;
-    WalkDir& operator=(WalkDir&& other) noexcept;
-    WalkDir(const WalkDir&) = delete;
-    WalkDir& operator=(const WalkDir&) = delete;
-    ~WalkDir();
 
     // The subdirectory `name` (as listed), opened relative to this one; a link
     // is not followed.
@@ -51,14 +47,14 @@ public:
     Status read(const Pattern& pattern, const ListFilters& filters, Listing& out);
     // Gives the descriptor back once no further child is to be opened, so that
     // a deep walk holds only the directories it still needs.
-    void close();
+    void close() { fd_ = posix::Fd(); }
 
     const std::string& hostPath() const { return host_; }
 
 private:
-    WalkDir(int fd, std::string host) : fd_(fd), host_(std::move(host)) {}
+    WalkDir(posix::Fd fd, std::string host) : fd_(std::move(fd)), host_(std::move(host)) {}
 
-    int fd_ = -1;
+    posix::Fd fd_;
     std::string host_;
     bool readBefore_ = false;  // a second reading starts again at the first entry
 };
