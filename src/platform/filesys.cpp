@@ -224,8 +224,7 @@ Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, co
 
     const std::string& host = dir.value().host;
     fsdetail::FileRule rule(fd.get(), host, pattern, filters, also);
-    rule.rememberAttributes(dirSt.st_dev,
-                            int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec - cache_->index.stampSlackNs());
+    rule.rememberAttributes(dirSt.st_dev, fsdetail::toNs(now) - cache_->index.stampSlackNs());
     // Moves and copies into a large directory keep its index current; after
     // them the pane lists it from the index rather than reading it again.
     Result<fsdetail::DirIndexCache::Entries> entries = cache_->index.entries(host, fd.get(), dirSt, true);

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <ctime>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,6 +39,9 @@ struct AttrMemo {
     int64_t ctimeNs = 0;
     int bits = -1;  // -1: nothing remembered
 };
+
+// A time stamp in nanoseconds since the epoch, as the memos and the indexes compare them.
+inline int64_t toNs(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
 // Stores `bits` ("0x%x"), or removes the attribute when `bits` is 0.
 Status writeDosAttrib(const char* path, int bits);

@@ -190,6 +190,23 @@ Status copyToNewUnnamed(const Source& s, posix::Fd out, int dirFd, const std::st
     return st;
 }
 
+// Copies into a temporary file of ours in `dir` and renames it to `target`
+// when whole, over an existing entry only when `replace` allows; the
+// temporary goes whenever anything fails.
+Status viaTemporary(const Source& s, const std::string& dir, const std::string& target, Replace replace,
+                    bool syncData, const CopyProgress* progress) {
+    Result<posix::TempFile> temp = createTemporary(dir);
+    if (!temp) return temp.error();
+    const std::string path = std::move(temp.value().path);
+    Status st = finish(s, std::move(temp.value().fd), path, syncData, progress);
+    if (!st) return st;
+    Status renamed = replace == Replace::Never
+                         ? posix::renameNoReplace(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str())
+                         : posix::rename(path, target);
+    if (!renamed) unlink(path.c_str());
+    return renamed;
+}
+
 }  // namespace
 
 Status copyToNew(const Place& src, const std::string& dir, int dirFd, const std::string& dst, bool syncData,
@@ -205,15 +222,8 @@ Status copyToNew(const Place& src, const std::string& dir, int dirFd, const std:
         if (out) return copyToNewUnnamed(s, std::move(out).value(), dirFd, dst, syncData, progress);
         if (!noUnnamedFiles(out.error().code)) return out.error();
     }
-    Result<posix::TempFile> temp = createTemporary(dir);
-    if (!temp) return temp.error();
-    const std::string path = std::move(temp.value().path);
-    Status st = finish(s, std::move(temp.value().fd), path, syncData, progress);
-    if (!st) return st;
     // A file that took the name meanwhile stays; the copy goes.
-    Status renamed = posix::renameNoReplace(AT_FDCWD, path.c_str(), AT_FDCWD, dst.c_str());
-    if (!renamed) unlink(path.c_str());
-    return renamed;
+    return viaTemporary(s, dir, dst, Replace::Never, syncData, progress);
 }
 
 Status copyOver(const Place& src, const std::string& dir, const std::string& existing, bool syncData,
@@ -221,14 +231,7 @@ Status copyOver(const Place& src, const std::string& dir, const std::string& exi
     Source s;
     Status opened = openSource(src, s);
     if (!opened) return opened;
-    Result<posix::TempFile> temp = createTemporary(dir);
-    if (!temp) return temp.error();
-    const std::string path = std::move(temp.value().path);
-    Status st = finish(s, std::move(temp.value().fd), path, syncData, progress);
-    if (!st) return st;
-    Status renamed = posix::rename(path, existing);
-    if (!renamed) unlink(path.c_str());
-    return renamed;
+    return viaTemporary(s, dir, existing, Replace::Allowed, syncData, progress);
 }
 
 }  // namespace k32::fsdetail

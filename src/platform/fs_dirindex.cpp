@@ -16,8 +16,6 @@ namespace k32::fsdetail {
 
 namespace {
 
-int64_t toNs(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 uint64_t mix(uint64_t h, uint64_t w) {

@@ -59,7 +59,7 @@ bool FileRule::shows(const char* name, size_t len, unsigned char type, uint64_t*
     if (!named && !(st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))) return false;
     if (!filters_.readOnly && !(st.st_mode & S_IWUSR)) return false;
     if (readAttrs_) {
-        const int64_t ctimeNs = int64_t(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+        const int64_t ctimeNs = toNs(st.st_ctim);
         const bool rememberable = memo && remember_ && st.st_dev == dev_;
         int attrs;
         if (rememberable && memo->bits >= 0 && memo->ino == st.st_ino && memo->ctimeNs == ctimeNs) {
