@@ -145,7 +145,7 @@ std::string without(const std::string& s, const char* drop) {
     std::string out;
     out.reserve(s.size());
     for (char c : s) {
-        if (!std::strchr(drop, c)) out += c;
+        if (std::string_view(drop).find(c) == std::string_view::npos) out += c;
     }
     return out;
 }
