@@ -67,9 +67,13 @@ public:
     void Refresh2() { Refresh(1); }
     void SelectionChanged1() { SelectionChanged(0); }
     void SelectionChanged2() { SelectionChanged(1); }
-    // Whether the pane's selection list differs from the entries its file
-    // list shows selected (a selection made with the keyboard leaves it behind).
-    bool selectionLags(int pane);
+    // What a command acts on: the selection list made to hold what the pane
+    // shows selected, which a selection made with the keyboard leaves behind.
+    // A list that is up to date stays, with its summary: reading the lengths
+    // of thousands of selected files again would only slow the command.
+    void catchUpSelection(int pane) {
+        if (selectionLags(pane)) SelectionChanged(pane);
+    }
 
     Pane& pane(int i) { return i == 0 ? pane1_ : pane2_; }
     Pane& otherPane(int i) { return i == 0 ? pane2_ : pane1_; }
@@ -161,6 +165,8 @@ private:
     enum class Lengths { FromDisk, FromListing };
     void Info(int pane, Lengths lengths);
     void SelectionChanged(int pane, Lengths lengths);
+    // Whether the pane's selection list differs from the entries its file list shows selected.
+    bool selectionLags(int pane);
 
     Services& services_;
     Prefs& prefs_;

@@ -54,9 +54,7 @@ void FileCommands::fileCommandFrame(int Index, const std::function<void(Pane&, i
     // The selection list may lag behind a selection made with the keyboard;
     // the command acts on what the pane shows as selected. Only once the pane
     // has a current entry: without one the command changes nothing at all.
-    // A list that is up to date stays, with its summary: reading the lengths
-    // of thousands of selected files again would only slow the command.
-    if (win_.selectionLags(Index)) win_.SelectionChanged(Index);
+    win_.catchUpSelection(Index);
     win_.setMousePointer(MousePointer::Hourglass);
     // Read once: the list is not re-read during the walk.
     const int n = p.ListSelected.listCount();
@@ -70,7 +68,6 @@ void FileCommands::fileCommandFrame(int Index, const std::function<void(Pane&, i
                 sizes.reserve(size_t(n));
                 for (int j = 0; j < p.File.listCount(); ++j)
                     if (p.File.selected(j)) sizes.push_back(p.File.listedSize(j));
-                sizes.resize(size_t(n));
             }
             auto fileOf = [&p](int i) { return dospath::join(p.File.path(), dospath::upper(p.ListSelected.list(i))); };
             progress.emplace(win_.services().ui, pace_, shown.title, n, fileOf, std::move(sizes));

@@ -64,11 +64,10 @@ public:
     void boxClosed();
 
     bool cancelled() const { return cancelled_; }
-    bool shown() const { return shown_; }
-    // What the window shows now.
-    Progress view() const;
 
 private:
+    // What the window shows now.
+    Progress view() const;
     // A point where the walk may yield; false once Cancel was pressed.
     bool tick();
     bool within(uint64_t copied);

@@ -20,7 +20,7 @@ void FileInfoCommand::cmdFileInfo_Click(int index) {
     Prefs& prefs = main_.prefs();
     // As every file command: the files the pane shows as selected, whatever
     // the keyboard did since the selection list was last rebuilt.
-    if (main_.selectionLags(index)) main_.SelectionChanged(index);
+    main_.catchUpSelection(index);
     // The series has no way out: each file's dialog follows whatever closed the one before.
     const int n = pane.ListSelected.listCount();
     for (int i = 0; i < n; ++i) {
