@@ -30,7 +30,6 @@ public:
     void setShowSystem(bool on);
     // Also every file with an execute bit, whatever the pattern: on this
     // platform programs carry no extension that a pattern could ask for.
-    bool showPrograms() const { return also_ == AlsoList::Programs; }
     void setShowPrograms(bool on);
 
     // Several files can be selected (a pane), or only one (a file-open dialog).

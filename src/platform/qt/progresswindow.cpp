@@ -74,8 +74,8 @@ void ProgressWindow::setProgress(const Progress& progress) {
         bar_->setAccessibleName(title);
     }
     const QString file = toQ(progress.file);
-    if (file != fileText_) {
-        fileText_ = file;
+    // The whole name is the accessible one: only a new name is elided again.
+    if (file != file_->accessibleName()) {
         file_->setText(file_->fontMetrics().elidedText(file, Qt::ElideMiddle, file_->width()));
         // A screen reader gets the whole name, whatever fits on the screen.
         file_->setAccessibleName(file);

@@ -35,7 +35,6 @@ private:
     QLabel* bytes_;
     QProgressBar* bar_;
     QPushButton* cancel_;
-    QString fileText_;
     bool cancelled_ = false;
 };
 

@@ -5,7 +5,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFocusEvent>
@@ -110,6 +109,17 @@ private:
 
 }  // namespace qt
 
+namespace {
+
+// Shown, on top and with the keyboard.
+void bringUp(QWidget& w) {
+    w.show();
+    w.raise();
+    w.activateWindow();
+}
+
+}  // namespace
+
 using qt::FormWindow;
 using qt::fromQ;
 
@@ -175,9 +185,7 @@ public:
     }
     ~ProgressAside() {
         if (!window_) return;
-        window_->show();
-        window_->raise();
-        window_->activateWindow();
+        bringUp(*window_);
         ui_.updateOverrideCursor();
     }
     ProgressAside(const ProgressAside&) = delete;
@@ -226,10 +234,12 @@ void QtUi::show(Form& form) {
     FormWindow* w = ensureLoaded(form);
     if (!w) return;
     if (!w->isVisible()) w->setWindowModality(Qt::NonModal);
-    active_ = w;
-    w->show();
-    w->raise();
-    w->activateWindow();
+    present(*w, form);
+}
+
+void QtUi::present(qt::FormWindow& w, Form& form) {
+    active_ = &w;
+    bringUp(w);
     form.setVisibleState(true);
     form.activate();
 }
@@ -239,12 +249,7 @@ void QtUi::showModal(Form& form) {
     if (!w) return;
     if (w->isVisible()) w->hide();  // modality only changes while hidden
     w->setWindowModality(Qt::ApplicationModal);
-    active_ = w;
-    w->show();
-    w->raise();
-    w->activateWindow();
-    form.setVisibleState(true);
-    form.activate();
+    present(*w, form);
     // Form_Activate may already have hidden or unloaded it.
     if (w && w->form() == &form && w->isVisible()) w->runModal();
     if (w && !w->isVisible()) w->setWindowModality(Qt::NonModal);
@@ -377,9 +382,7 @@ void QtUi::showProgress(const Progress& progress) {
     progress_ = new qt::ProgressWindow(dialogParent());
     progress_->setProgress(progress);
     progress_->setWindowModality(Qt::ApplicationModal);
-    progress_->show();
-    progress_->raise();
-    progress_->activateWindow();
+    bringUp(*progress_);
     updateOverrideCursor();
 }
 

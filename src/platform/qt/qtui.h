@@ -90,6 +90,8 @@ private:
     // A box is up: the progress window steps aside while this lives.
     class ProgressAside;
     qt::FormWindow* ensureLoaded(Form& form);
+    // Shown and active, and the form told so.
+    void present(qt::FormWindow& w, Form& form);
     void drop(qt::FormWindow* window, bool modelAlive);
     void catchUpAll(bool final);
     // The wait cursor over every window while a form is busy, except while
