@@ -27,15 +27,13 @@ public:
     void hide(Form& form) override { form.setVisibleState(false); }
     void unload(Form& form) override { form.markUnloaded(); }
     // Nobody is there to press Cancel.
-    void showProgress(const Progress&) override { ++progressShown; }
+    void showProgress(const Progress&) override {}
     bool progressCancelled() const override { return false; }
     void closeProgress() override {}
     void doEvents() override {}
     int screenWidth() const override { return 1280 * 15; }
     int screenHeight() const override { return 1024 * 15; }
     [[noreturn]] void endProgram(int status) override;
-
-    int progressShown = 0;
 };
 
 struct BenchWindow {

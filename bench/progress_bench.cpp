@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QWidget>
-#include <QWindow>
 
 #include <chrono>
 #include <cstdio>
@@ -125,9 +124,7 @@ double yieldShare() {
     p.bytes = "0 of 409,600,000 bytes";
     constexpr int kTimes = 2000;
     s.ui->showProgress(p);
-    QWidget* window = s.ui->progressWindow();
-    for (int i = 0; i < 100 && !(window && window->windowHandle() && window->windowHandle()->isExposed()); ++i)
-        s.ui->doEvents();
+    k32::bench::waitExposed(s.ui->progressWindow(), "the progress window");
     Stopwatch shows;
     for (int i = 0; i < kTimes; ++i) {
         p.file = "C:\\WORK\\REPORT " + std::to_string(10000 + i) + ".TXT";

@@ -1,8 +1,14 @@
 #include "qtbench.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
+#include <string>
+
+#include "bench.h"
 
 namespace k32::bench {
 
@@ -17,6 +23,14 @@ QApplication& qtApplication() {
         return new QApplication(argc, argv);
     }();
     return *app;
+}
+
+void waitExposed(QWidget* window, const char* what) {
+    auto exposed = [window] { return window && window->windowHandle() && window->windowHandle()->isExposed(); };
+    QElapsedTimer waited;
+    waited.start();
+    while (!exposed() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!exposed()) fail(std::string(what) + " was not shown");
 }
 
 }  // namespace k32::bench

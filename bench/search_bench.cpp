@@ -10,8 +10,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -150,11 +148,7 @@ Shown& shown() {
     s.d = std::make_unique<k32::frmKorvo32Search>(*s.services, s.prefs);
     s.ui->show(*s.d);
     QWidget* window = s.ui->window(*s.d);
-    QElapsedTimer waited;
-    waited.start();
-    while (window && !(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!window || !window->windowHandle()->isExposed()) k32::bench::fail("the search dialog was not shown");
+    k32::bench::waitExposed(window, "the search dialog");
     s.search = window->findChild<QAbstractButton*>("cmdSearch");
     if (!s.search) k32::bench::fail("the dialog has no Search button");
     return s;

@@ -9,8 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -77,13 +75,7 @@ protected:
     }
 
     // Names in a host directory, sorted.
-    std::vector<std::string> namesIn(const std::string& dosDir) const {
-        std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(tree.hostPath(dosDir)))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    std::vector<std::string> namesIn(const std::string& dosDir) const { return test::hostNames(tree.hostPath(dosDir)); }
 
     ino_t inode(const std::string& dosPath) const {
         struct stat st {};
