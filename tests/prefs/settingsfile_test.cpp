@@ -232,6 +232,20 @@ TEST(SettingsFile, QuotedTextsDoNotShiftTheFieldsBehindThem) {
     EXPECT_EQ(read.LastDir2, written.LastDir2);
 }
 
+// Only the quote goes from a text that holds one: every other byte, a NUL
+// among them, is kept.
+TEST(SettingsFile, AQuoteDropsOnlyItself) {
+    TempDir dir;
+    const std::string file = dir.file("Korvo32.ini");
+    Prefs written = distinctRecord();
+    written.PrefMusicFile = std::string("C:\\\"Q\0R\".MID", 12);
+    ASSERT_TRUE(settings::write(file, written).ok());
+
+    Prefs read;
+    EXPECT_EQ(settings::read(file, read, kCurDir).outcome, LoadOutcome::Read);
+    EXPECT_EQ(read.PrefMusicFile, std::string("C:\\Q\0R.MID", 10));
+}
+
 // --- setting an item by name --------------------------------------------
 
 TEST(SettingsByName, EveryNameReachesItsOwnItemAndNoOther) {
