@@ -25,6 +25,10 @@
 namespace k32::bench {
 
 constexpr int kMinRuns = 7;
+// Figures made of thousands of short system calls each (renames, look-ups)
+// swing with the load of the machine more than the others do; more turns
+// steady their medians.
+constexpr int kNoisyRuns = 15;
 
 struct Figure {
     std::string name;

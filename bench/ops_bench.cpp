@@ -206,7 +206,8 @@ const bool registered = [] {
                .prepare = [] { bench(); },
                .ours = oursCopy,
                .anchor = anchorCopy,
-               .target = 1.2});
+               .target = 1.2,
+               .runs = k32::bench::kNoisyRuns});
     add(Figure{.name = "progress bookkeeping of the 10,000-file copy, window up throughout (anchor: the copy)",
                .prepare = [] { bench(); },
                .ours = progressBookkeeping,
@@ -216,7 +217,8 @@ const bool registered = [] {
                .prepare = [] { bench(); },
                .ours = oursMove,
                .anchor = anchorMove,
-               .target = 1.2});
+               .target = 1.2,
+               .runs = k32::bench::kNoisyRuns});
     return true;
 }();
 

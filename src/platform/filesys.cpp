@@ -11,6 +11,11 @@
 #include <sys/statvfs.h>
 #include <time.h>
 
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include "platform/dospath.h"
 #include "platform/fs_attr.h"
 #include "platform/fs_copy.h"
@@ -41,6 +46,47 @@ struct FileSystem::Cache {
 };
 
 namespace {
+
+// A listing that looks at thousands of files spends nearly all its time in
+// the kernel, one file after the other; the calls for different files do not
+// wait for each other, so the files of a large directory are shared out
+// among a few threads.
+constexpr size_t kFilesPerWorker = 2048;
+constexpr unsigned kMaxWorkers = 8;
+
+unsigned listingWorkers(size_t files) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return unsigned(std::min<size_t>({files / kFilesPerWorker, kMaxWorkers, cores}));
+}
+
+// Runs part(worker, begin, end) for `workers` consecutive runs of the
+// positions [0, count), the first on this thread. A run whose thread cannot
+// be started is made here too; what a part throws is thrown on.
+template <class Part>
+void shareOut(size_t count, unsigned workers, Part&& part) {
+    std::vector<std::exception_ptr> failed(workers);
+    auto run = [&](unsigned w) {
+        try {
+            part(w, count * w / workers, count * (w + 1) / workers);
+        } catch (...) {
+            failed[w] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    std::vector<unsigned> here{0};
+    for (unsigned w = 1; w < workers; ++w) {
+        try {
+            threads.emplace_back(run, w);
+        } catch (const std::system_error&) {
+            here.push_back(w);
+        }
+    }
+    for (unsigned w : here) run(w);
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
+}
 
 Error sameFileError() { return Error::custom("Source and target are the same file", EINVAL); }
 
@@ -223,23 +269,46 @@ Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, co
     clock_gettime(CLOCK_REALTIME, &now);
 
     const std::string& host = dir.value().host;
-    fsdetail::FileRule rule(fd.get(), host, pattern, filters, also);
-    rule.rememberAttributes(dirSt.st_dev, fsdetail::toNs(now) - cache_->index.stampSlackNs());
+    const int64_t changedBeforeNs = fsdetail::toNs(now) - cache_->index.stampSlackNs();
     // Moves and copies into a large directory keep its index current; after
     // them the pane lists it from the index rather than reading it again.
     Result<fsdetail::DirIndexCache::Entries> entries = cache_->index.entries(host, fd.get(), dirSt, true);
     if (!entries) return entries.error();
+    const fsdetail::DirIndexCache::Entries& all = entries.value();
+    const bool ordered = all.arrange(pattern.matchesAll());
+    const size_t positions = all.positions();
+    const unsigned workers = listingWorkers(positions);
+    std::vector<fsdetail::FileRule> rules;
+    rules.reserve(std::max(1u, workers));
+    for (unsigned w = 0; w < std::max(1u, workers); ++w) {
+        rules.emplace_back(fd.get(), host, pattern, filters, also);
+        rules.back().rememberAttributes(dirSt.st_dev, changedBeforeNs);
+    }
     std::vector<FileEntry> out;
     // A pattern that names every file is the common case; a narrower one
     // would hold on to room it never fills.
-    if (pattern.matchesAll()) out.reserve(entries.value().size());
-    const bool ordered = entries.value().forEach(
-        [&](const char* name, size_t len, unsigned char type, AttrMemo* memo) {
+    if (pattern.matchesAll()) out.reserve(all.size());
+    if (workers <= 1) {
+        all.visit(0, positions, [&](size_t, const char* name, size_t len, unsigned char type, AttrMemo* memo) {
             uint64_t size = 0;
-            if (rule.shows(name, len, type, &size, memo)) out.push_back(FileEntry{std::string(name, len), size});
-        },
-        pattern.matchesAll());
-    cache_->attributeReads += rule.attributeReads();
+            if (rules[0].shows(name, len, type, &size, memo)) out.push_back(FileEntry{std::string(name, len), size});
+        });
+    } else {
+        // Each thread marks what it shows by position; the list is then made
+        // here in the index's order, as one thread would have made it.
+        constexpr uint64_t kNotShown = UINT64_MAX;  // no file is that long
+        std::vector<uint64_t> sizes(positions, kNotShown);
+        shareOut(positions, workers, [&](unsigned w, size_t begin, size_t end) {
+            all.visit(begin, end, [&](size_t i, const char* name, size_t len, unsigned char type, AttrMemo* memo) {
+                uint64_t size = 0;
+                if (rules[w].shows(name, len, type, &size, memo)) sizes[i] = size;
+            });
+        });
+        all.visit(0, positions, [&](size_t i, const char* name, size_t len, unsigned char, AttrMemo*) {
+            if (sizes[i] != kNotShown) out.push_back(FileEntry{std::string(name, len), sizes[i]});
+        });
+    }
+    for (const fsdetail::FileRule& rule : rules) cache_->attributeReads += rule.attributeReads();
     if (!ordered) fsdetail::sortByName(out, [](const FileEntry& e) -> std::string_view { return e.name; });
     return out;
 }

@@ -75,6 +75,16 @@ public:
         template <class F>
         bool forEach(F&& f, bool inOrder) const;
 
+        // The same in parts, for a listing that shares the work out:
+        // `arrange` does what forEach does before its calls and returns the
+        // same; then `visit` calls f(position, name, length, type, memo) for
+        // every live entry at a position in [begin, end), positions running
+        // up to `positions()`. Visits of disjoint ranges may run at once.
+        bool arrange(bool inOrder) const;
+        size_t positions() const;
+        template <class F>
+        void visit(size_t begin, size_t end, F&& f) const;
+
     private:
         friend class DirIndexCache;
         Entries(Index& ix, bool withMemos) : ix_(&ix), withMemos_(withMemos) {}
@@ -225,20 +235,35 @@ inline DirIndexCache::Record DirIndexCache::Index::record(uint32_t at) const {
 
 inline void DirIndexCache::Index::setRecord(uint32_t at, const Record& r) { std::memcpy(pool.data() + at, &r, sizeof r); }
 
-template <class F>
-bool DirIndexCache::Entries::forEach(F&& f, bool inOrder) const {
+inline size_t DirIndexCache::Entries::positions() const { return ix_->names.size(); }
+
+inline bool DirIndexCache::Entries::arrange(bool inOrder) const {
     Index& ix = *ix_;
     if (inOrder) ix.putInOrder();
     // Made after the reordering, which then need not carry them along.
     if (withMemos_ && ix.memos.size() != ix.names.size()) ix.memos.resize(ix.names.size());
-    AttrMemo* memos = withMemos_ ? ix.memos.data() : nullptr;
+    return ix.inOrder;
+}
+
+template <class F>
+void DirIndexCache::Entries::visit(size_t begin, size_t end, F&& f) const {
+    const Index& ix = *ix_;
+    AttrMemo* memos = withMemos_ ? ix_->memos.data() : nullptr;
     const char* pool = ix.pool.data();
-    for (uint32_t i = 0; i < ix.names.size(); ++i) {
+    for (size_t i = begin; i < end; ++i) {
         const uint32_t at = ix.names[i];
         const Record r = ix.record(at);
-        if (!r.removed) f(pool + at + sizeof(Record), size_t(r.length), r.type, memos ? memos + i : nullptr);
+        if (!r.removed) f(i, pool + at + sizeof(Record), size_t(r.length), r.type, memos ? memos + i : nullptr);
     }
-    return ix.inOrder;
+}
+
+template <class F>
+bool DirIndexCache::Entries::forEach(F&& f, bool inOrder) const {
+    const bool ordered = arrange(inOrder);
+    visit(0, positions(), [&f](size_t, const char* name, size_t len, unsigned char type, AttrMemo* memo) {
+        f(name, len, type, memo);
+    });
+    return ordered;
 }
 
 }  // namespace k32::fsdetail

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -459,6 +460,78 @@ TEST_F(OwnChangesTest, ListingsTakeRememberedAttributesOnlyFromUnchangedFiles) {
         const uint64_t again = fs.attributeReads();
         EXPECT_EQ(names(listed()), names(after));
         EXPECT_EQ(fs.attributeReads(), again);
+    }
+}
+
+// A directory of thousands of files is listed by several threads at once.
+// The listing is the one a single reading gives: every file once, in order,
+// each filter and size as in a small directory, and what it read of the
+// attributes remembered for the next listing.
+TEST_F(OwnChangesTest, ALargeDirectoryListsAsASmallOneWould) {
+    constexpr int kCount = 9000;
+    tree.mkdir("C:\\Many");
+    const std::string dir = tree.hostPath("C:\\Many");
+    struct Made {
+        std::string name;
+        uint64_t size;
+        bool readOnly, hidden, system, txt;
+    };
+    std::vector<Made> made;
+    const std::string bytes(100, 'x');
+    for (int i = 0; i < kCount; ++i) {
+        char name[32];
+        // Mixed case; the number alone orders the folded names.
+        std::snprintf(name, sizeof name, "%c%05d.%s", i % 2 ? 'F' : 'f', i, i % 3 ? "txt" : "DOC");
+        const Made m{name, uint64_t(i % 97), i % 13 == 0, i % 7 == 0, i % 11 == 0, i % 3 != 0};
+        const std::string host = dir + "/" + name;
+        const int fd = open(host.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << host;
+        ASSERT_EQ(write(fd, bytes.data(), m.size), ssize_t(m.size));
+        close(fd);
+        if (m.hidden || m.system) {
+            const std::string value = m.system ? (m.hidden ? "0x6" : "0x4") : "0x2";
+            SKIP_WITHOUT_XATTRS(setDosAttrib(std::string("C:\\Many\\") + name, value));
+        }
+        if (m.readOnly) {
+            ASSERT_EQ(chmod(host.c_str(), 0444), 0);
+        }
+        made.push_back(m);
+    }
+    // Entries no file list shows, among the files.
+    ASSERT_EQ(mkdir((dir + "/f04500.txt.d").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir + "/f04501.txt.p").c_str(), 0644), 0);
+
+    const struct {
+        const char* pattern;
+        ListFilters filters;
+    } cases[] = {
+        {"*.*", ListFilters{true, true, true}},
+        {"*.*", ListFilters{true, false, false}},
+        {"*.TXT", ListFilters{false, true, true}},
+        {"*.txt", ListFilters{true, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " read-only " + std::to_string(c.filters.readOnly) + " hidden " +
+                     std::to_string(c.filters.hidden) + " system " + std::to_string(c.filters.system));
+        std::vector<std::pair<std::string, uint64_t>> expected;
+        for (const Made& m : made) {
+            if (std::string_view(c.pattern) != "*.*" && !m.txt) continue;
+            if ((m.readOnly && !c.filters.readOnly) || (m.hidden && !c.filters.hidden) ||
+                (m.system && !c.filters.system))
+                continue;
+            expected.emplace_back(m.name, m.size);
+        }
+        auto listOnce = [&] {
+            std::vector<std::pair<std::string, uint64_t>> got;
+            Result<std::vector<FileEntry>> r = fs.listFiles("C:\\MANY", Pattern(c.pattern), c.filters);
+            EXPECT_TRUE(r) << r.error().reason;
+            for (const FileEntry& e : r.valueOr({})) got.emplace_back(e.name, e.size);
+            return got;
+        };
+        EXPECT_EQ(listOnce(), expected);
+        const uint64_t reads = fs.attributeReads();
+        EXPECT_EQ(listOnce(), expected);
+        EXPECT_EQ(fs.attributeReads(), reads) << "the attributes read first are remembered";
     }
 }
 
