@@ -69,30 +69,36 @@ void DirIndexCache::Index::add(std::string_view n, unsigned char type) {
     ++live;
 }
 
+template <class ItemAt>
+void DirIndexCache::Index::keepLive(size_t count, ItemAt itemAt) {
+    std::vector<char> keptPool;
+    std::vector<uint32_t> kept;
+    std::vector<AttrMemo> keptMemos;
+    keptPool.reserve(pool.size());
+    kept.reserve(live);
+    if (!memos.empty()) keptMemos.reserve(live);
+    for (size_t k = 0; k < count; ++k) {
+        const uint32_t i = itemAt(k);
+        Record r = record(names[i]);
+        if (r.removed) continue;
+        const size_t size = sizeof(Record) + r.length + 1;
+        const uint32_t at = uint32_t(keptPool.size());
+        keptPool.insert(keptPool.end(), pool.begin() + names[i], pool.begin() + names[i] + ptrdiff_t(size));
+        r.item = uint32_t(kept.size());
+        std::memcpy(keptPool.data() + at, &r, sizeof r);
+        kept.push_back(at);
+        if (!memos.empty()) keptMemos.push_back(memos[i]);
+    }
+    pool = std::move(keptPool);
+    names = std::move(kept);
+    memos = std::move(keptMemos);
+    live = names.size();
+}
+
 void DirIndexCache::Index::putInOrder() {
     if (inOrder) return;
     const std::vector<uint32_t> order = orderByName(names.size(), [this](uint32_t i) { return name(i); });
-    std::vector<char> sortedPool;
-    std::vector<uint32_t> sortedNames;
-    std::vector<AttrMemo> sortedMemos;
-    sortedPool.reserve(pool.size());
-    sortedNames.reserve(live);
-    if (!memos.empty()) sortedMemos.reserve(live);
-    for (const uint32_t i : order) {
-        Record r = record(names[i]);
-        if (r.removed) continue;
-        const uint32_t at = uint32_t(sortedPool.size());
-        const size_t size = sizeof(Record) + r.length + 1;
-        sortedPool.insert(sortedPool.end(), pool.begin() + names[i], pool.begin() + names[i] + ptrdiff_t(size));
-        r.item = uint32_t(sortedNames.size());
-        std::memcpy(sortedPool.data() + at, &r, sizeof r);
-        sortedNames.push_back(at);
-        if (!memos.empty()) sortedMemos.push_back(memos[i]);
-    }
-    pool = std::move(sortedPool);
-    names = std::move(sortedNames);
-    memos = std::move(sortedMemos);
-    live = names.size();
+    keepLive(order.size(), [&order](size_t k) { return order[k]; });
     inOrder = true;
     slots.clear();  // every record moved
 }
@@ -152,29 +158,7 @@ void DirIndexCache::Index::insert(uint32_t item) {
 
 void DirIndexCache::Index::rehash() {
     // Removed names leave holes; compacting them here keeps the index from growing.
-    if (live != names.size()) {
-        std::vector<char> keptPool;
-        std::vector<uint32_t> kept;
-        std::vector<AttrMemo> keptMemos;
-        keptPool.reserve(pool.size());
-        kept.reserve(live);
-        if (!memos.empty()) keptMemos.reserve(live);
-        for (size_t i = 0; i < names.size(); ++i) {
-            Record r = record(names[i]);
-            if (r.removed) continue;
-            const size_t size = sizeof(Record) + r.length + 1;
-            const uint32_t at = uint32_t(keptPool.size());
-            keptPool.insert(keptPool.end(), pool.begin() + names[i], pool.begin() + names[i] + ptrdiff_t(size));
-            r.item = uint32_t(kept.size());
-            std::memcpy(keptPool.data() + at, &r, sizeof r);
-            kept.push_back(at);
-            if (!memos.empty()) keptMemos.push_back(memos[i]);
-        }
-        pool = std::move(keptPool);
-        names = std::move(kept);
-        memos = std::move(keptMemos);
-        live = names.size();
-    }
+    if (live != names.size()) keepLive(names.size(), [](size_t k) { return uint32_t(k); });
     size_t count = 16;
     while (count < names.size() * 2) count *= 2;
     slots.assign(count, Slot{});

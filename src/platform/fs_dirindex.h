@@ -182,6 +182,10 @@ private:
         std::string_view nameAt(uint32_t at, const Record& r) const { return {pool.data() + at + sizeof(Record), r.length}; }
         std::string_view name(uint32_t item) const { return nameAt(names[item], record(names[item])); }
         void putInOrder();
+        // Rewrites the pool with the live names only, in the order of
+        // itemAt(0) .. itemAt(count - 1) (positions in `names`), their memos with them.
+        template <class ItemAt>
+        void keepLive(size_t count, ItemAt itemAt);
         void add(std::string_view name, unsigned char type);
         // Drops the tombstones, keeping the order of the rest, and builds the slots.
         void rehash();
