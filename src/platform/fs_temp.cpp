@@ -1,10 +1,8 @@
 #include "platform/fs_temp.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -18,23 +16,7 @@ constexpr std::string_view kPrefix = ".k32-copy-";
 constexpr std::string_view kSuffix = ".tmp";
 
 // The pid in a temporary's name; 0 when the name is not one of ours.
-pid_t ownerOf(std::string_view name) {
-    if (name.size() <= kPrefix.size() + kSuffix.size() || name.substr(0, kPrefix.size()) != kPrefix ||
-        name.substr(name.size() - kSuffix.size()) != kSuffix)
-        return 0;
-    const std::string_view middle = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
-    const size_t dash = middle.find('-');
-    if (dash == std::string_view::npos || dash == 0 || dash + 1 == middle.size()) return 0;
-    for (size_t i = 0; i < middle.size(); ++i)
-        if (i != dash && (middle[i] < '0' || middle[i] > '9')) return 0;
-    pid_t pid = 0;
-    const auto [end, ec] = std::from_chars(middle.data(), middle.data() + dash, pid);
-    return ec == std::errc() && end == middle.data() + dash ? pid : 0;
-}
-
-// A temporary whose program still runs may be in the middle of a copy. This
-// program writes one only within a call, and the sweep runs before that.
-bool abandoned(pid_t pid) { return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH); }
+pid_t ownerOf(std::string_view name) { return posix::uniqueNameOwner(name, kPrefix, kSuffix); }
 
 }  // namespace
 
@@ -58,7 +40,7 @@ bool TemporarySweeper::sweep(const std::string& hostDir) {
     (void)forEachEntry(fd, [&](const char* name, size_t len, unsigned char type) {
         if (type != DT_REG && type != DT_UNKNOWN) return;
         const pid_t pid = ownerOf(std::string_view(name, len));
-        if (pid > 0 && abandoned(pid)) stale.emplace_back(name, len);
+        if (pid > 0 && !posix::otherProcessRuns(pid)) stale.emplace_back(name, len);
     });
     bool removed = false;
     for (const std::string& name : stale) removed = ::unlinkat(fd, name.c_str(), 0) == 0 || removed;

@@ -1,10 +1,12 @@
 #include "platform/posix.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 
 namespace k32::posix {
@@ -51,6 +53,20 @@ Result<std::string> uniqueName(std::string_view prefix, std::string_view suffix,
     }
     return Error::fromErrno(EEXIST);
 }
+
+pid_t uniqueNameOwner(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
+    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const size_t dash = middle.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == middle.size()) return 0;
+    for (size_t i = 0; i < middle.size(); ++i)
+        if (i != dash && (middle[i] < '0' || middle[i] > '9')) return 0;
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(middle.data(), middle.data() + dash, pid);
+    return ec == std::errc() && end == middle.data() + dash ? pid : 0;
+}
+
+bool otherProcessRuns(pid_t pid) { return pid > 0 && pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH); }
 
 Result<TempFile> createTemporary(std::string_view prefix, std::string_view suffix, mode_t mode) {
     TempFile t;

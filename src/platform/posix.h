@@ -66,6 +66,14 @@ struct TempFile {
 Result<std::string> uniqueName(std::string_view prefix, std::string_view suffix,
                                const std::function<Status(const std::string&)>& make);
 
+// The pid in `name` when uniqueName made it with `prefix` and `suffix`; 0 otherwise.
+pid_t uniqueNameOwner(std::string_view name, std::string_view prefix, std::string_view suffix);
+
+// Whether `pid` is another process that still runs: a name of its making may
+// be in the middle of being written. This process never counts, as it makes
+// such names only within a call; nor does a pid of 0, which names no process.
+bool otherProcessRuns(pid_t pid);
+
 // Creates a new file `prefix` + "<pid>-<n>" + `suffix` with O_EXCL, trying
 // further numbers while the name is taken, so that neither two writers nor a
 // stale file of a crashed run can ever share one temporary file.

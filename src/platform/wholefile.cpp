@@ -2,13 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -72,11 +70,8 @@ void removeLeftovers(const std::string& hostFile) {
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view name = e->d_name;
         if (!name.starts_with(prefix)) continue;
-        const std::string_view rest = name.substr(prefix.size());
-        pid_t pid = 0;
-        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-        const bool named = ec == std::errc() && end < rest.data() + rest.size() && *end == '-' && pid > 0;
-        if (named && pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        // A writer that still runs may be in the middle of its write.
+        if (posix::otherProcessRuns(posix::uniqueNameOwner(name, prefix, ""))) continue;
         stale.emplace_back(name);
     }
     const int fd = ::dirfd(dir);
