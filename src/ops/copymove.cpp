@@ -24,15 +24,15 @@ void FileCommands::transfer(int Index, Transfer kind) {
         DPathCheck(Index, i);
         Pane& target = win_.otherPane(Index);
         const std::string& row = source.ListSelected.list(i);
-        const std::string shown = displayName(dospath::upper(row));
-        // Only a box names the target directory.
+        // Only a box names the file and the target directory.
+        auto shown = [&row] { return displayName(dospath::upper(row)); };
         auto targetShown = [&target] { return displayName(target.Dir.path()); };
         const int16_t own = copy ? win_.prefs().PrefQueryCopy : win_.prefs().PrefQueryMove;
         // The prompt is built only for a box that is shown: a run of thousands
         // of files without confirmation should not pay for it.
         if (confirmationHolds(win_.prefs(), own) &&
             !confirmed(own, title,
-                       title + ": " + shown + "\r" + "To: " + targetShown() + "\r" + "\r" + "Are you sure?"))
+                       title + ": " + shown() + "\r" + "To: " + targetShown() + "\r" + "\r" + "Are you sure?"))
             return;
 
         // Both panes on one directory needs no test of its own: the file
@@ -58,7 +58,7 @@ void FileCommands::transfer(int Index, Transfer kind) {
             if (done) {
                 // The file that would go, as the disk spells it.
                 const Result<std::string> onDisk = fs.findName(target.File.path(), row);
-                const std::string existing = onDisk && !onDisk.value().empty() ? displayName(onDisk.value()) : shown;
+                const std::string existing = onDisk && !onDisk.value().empty() ? displayName(onDisk.value()) : shown();
                 const int answer = box(existing + " already exists in " + targetShown() + "\r" + "\r" + "Replace it?",
                                        MbOkCancel | MbQuestion, title);
                 if (answer != IdOk) return;
@@ -68,7 +68,7 @@ void FileCommands::transfer(int Index, Transfer kind) {
         // Called off by the progress window's Cancel: the pane shows what happened.
         if (!done && !walkCancelled()) {
             failed = true;
-            reportFailure(title, (copy ? "Cannot copy " : "Cannot move ") + shown, done.error());
+            reportFailure(title, (copy ? "Cannot copy " : "Cannot move ") + shown(), done.error());
         }
     };
     // Every file of the command lies in one directory and goes to one other.
