@@ -275,8 +275,7 @@ std::string frmKorvo32::startDirectory(const std::string& saved, bool atRoot) co
     std::string dir;
     if (saved.size() < 3 || !dospath::hasDrive(saved) || !fs.drives().find(dospath::driveLetter(saved))) {
         // A drive that is gone, or no saved directory: the current drive's current directory.
-        dir = fs.drives().curDir();
-        if (dir.empty() && !fs.drives().empty()) dir = dospath::rootOf(fs.drives().drives().front().letter);
+        dir = fs.drives().curDirOrFirstRoot();
         if (dir.empty()) return dir;
     } else {
         // A directory that is gone: its nearest existing parent, found in one walk

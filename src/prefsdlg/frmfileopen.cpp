@@ -143,12 +143,7 @@ void frmFileOpen::prepare(const FileOpenRequest& request) {
             name = dospath::fileName(path);
         }
     }
-    if (dir.empty() || !openDirectory(dir).ok()) {
-        const DriveTable& drives = services_.fs.drives();
-        std::string cur = drives.curDir();
-        if (cur.empty() && !drives.empty()) cur = dospath::rootOf(drives.drives().front().letter);
-        (void)openDirectory(cur);
-    }
+    if (dir.empty() || !openDirectory(dir).ok()) (void)openDirectory(services_.fs.drives().curDirOrFirstRoot());
     if (hasWildcard(name)) applyPattern(name);
     if (!name.empty()) txtFileName.setText(name);
     txtFileName.setSelection(0, int(txtFileName.text().size()));
