@@ -246,10 +246,10 @@ void frmKorvo32::bindHandlers() {
     for (Pane* p : {&pane1_, &pane2_}) {
         const int i = p->index;
         p->Drive.onChange = [this, i] { Drive_Change(i); };
-        p->Drive.onError = [this](const Error& e) { List_Error({}, e); };
+        p->Drive.onError = [this](const Error& e) { List_Error(ListFailure::Drive, {}, e); };
         p->Dir.onChange = [this, i] { Dir_Change(i); };
         p->Dir.onClick = [this, i] { Dir_Click(i); };
-        p->Dir.onError = [this](const std::string& dir, const Error& e) { List_Error(dir, e); };
+        p->Dir.onError = [this](const std::string& dir, const Error& e) { List_Error(ListFailure::Directory, dir, e); };
         p->cmbFilePattern.onClick = [this, i] { cmbFilePattern_Click(i); };
         p->cmbFilePattern.onChange = [this, i] { cmbFilePattern_Change(i); };
         p->File.onMouseDown = [this, i] { File_MouseDown(i); };
@@ -551,8 +551,9 @@ void frmKorvo32::File_DblClick(int index) {
     if (Prefs::on(prefs_.PrefDblClickActions)) cmdRun[index].click();
 }
 
-void frmKorvo32::List_Error(const std::string& dir, const Error& error) {
-    services_.ui.msgBox(dir.empty() ? displayName(error.reason) : directoryOpenFailure(dir, error), MbExclamation);
+void frmKorvo32::List_Error(ListFailure what, const std::string& dir, const Error& error) {
+    services_.ui.msgBox(what == ListFailure::Drive ? displayName(error.reason) : directoryOpenFailure(dir, error),
+                        MbExclamation);
 }
 
 // ---- pane menus ----
