@@ -157,7 +157,9 @@ void frmFileOpen::applyPattern(const std::string& patterns) {
 }
 
 Status frmFileOpen::openDirectory(const std::string& dir) {
-    if (dir.empty() || !services_.fs.dirExists(dir)) return Error::fromErrno(ENOENT);
+    // An empty path would open the list's own directory again; a path that is
+    // no directory is refused by the list itself.
+    if (dir.empty()) return Error::fromErrno(ENOENT);
     if (Status opened = Dir1.setPath(dir); !opened) return opened;
     driveFollowsDir();
     return Status::success();
