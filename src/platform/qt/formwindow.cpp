@@ -301,7 +301,7 @@ void FormWindow::controlChanged(Control& control, Prop what) {
     if (!v) return;
     if (ui_.pacing() && v->holdBack(what)) {
         if (std::find(held_.begin(), held_.end(), v) == held_.end()) held_.push_back(v);
-        ui_.heldBack(*this);
+        ui_.heldBack();
         return;
     }
     // What is held back goes first, so that the changes keep their order.
