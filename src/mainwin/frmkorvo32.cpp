@@ -204,29 +204,28 @@ struct PaneMenuRow {
     const char* right;
     const char* key;
     bool enabled;
-    bool visible;
     PaneCommand command;  // nullptr for a separator
 };
 
 constexpr PaneMenuRow kPaneMenu[] = {
-    {"Copy  >", "Copy  <", "F1", true, true, press<&frmKorvo32::cmdCopy>},
-    {"Move  >", "Move  <", "F2", true, true, press<&frmKorvo32::cmdMove>},
-    {"Delete", "Delete", "F3", true, true, press<&frmKorvo32::cmdDelete>},
-    {"Rename", "Rename", "F4", true, true, press<&frmKorvo32::cmdRename>},
-    {"Run", "Run", "F5", true, true, press<&frmKorvo32::cmdRun>},
-    {"View", "View", "F6", true, true, press<&frmKorvo32::cmdView>},
-    {"FileInfo", "FileInfo", "F7", true, true, press<&frmKorvo32::cmdFileInfo>},
-    {"Pack  ", "Pack", "F8", false, true, press<&frmKorvo32::cmdPack>},
-    {"Unpack  >", "Unpack  <", "F9", false, true, press<&frmKorvo32::cmdUnpack>},
-    {"-", "-", "", true, true, nullptr},
-    {"Create Dir", "Create Dir", "Ctrl+F1", true, true, press<&frmKorvo32::cmdMakeDir>},
-    {"Copy Dir  >", "Copy Dir  <", "Ctrl+F2", false, true, press<&frmKorvo32::cmdCopyDir>},
-    {"Move Dir  >", "Move Dir  <", "Ctrl+F3", false, true, press<&frmKorvo32::cmdMoveDir>},
-    {"Delete Dir", "Delete Dir", "Ctrl+F4", false, true, press<&frmKorvo32::cmdDelDir>},
-    {"Rename Dir", "Rename Dir", "Ctrl+F5", true, true, press<&frmKorvo32::cmdRenameDir>},
-    {"-", "-", "", true, true, nullptr},
-    {"Tag All", "Tag All", "F11", true, true, tagAll},
-    {"Untag all", "Untag All", "F12", true, true, untagAll},
+    {"Copy  >", "Copy  <", "F1", true, press<&frmKorvo32::cmdCopy>},
+    {"Move  >", "Move  <", "F2", true, press<&frmKorvo32::cmdMove>},
+    {"Delete", "Delete", "F3", true, press<&frmKorvo32::cmdDelete>},
+    {"Rename", "Rename", "F4", true, press<&frmKorvo32::cmdRename>},
+    {"Run", "Run", "F5", true, press<&frmKorvo32::cmdRun>},
+    {"View", "View", "F6", true, press<&frmKorvo32::cmdView>},
+    {"FileInfo", "FileInfo", "F7", true, press<&frmKorvo32::cmdFileInfo>},
+    {"Pack  ", "Pack", "F8", false, press<&frmKorvo32::cmdPack>},
+    {"Unpack  >", "Unpack  <", "F9", false, press<&frmKorvo32::cmdUnpack>},
+    {"-", "-", "", true, nullptr},
+    {"Create Dir", "Create Dir", "Ctrl+F1", true, press<&frmKorvo32::cmdMakeDir>},
+    {"Copy Dir  >", "Copy Dir  <", "Ctrl+F2", false, press<&frmKorvo32::cmdCopyDir>},
+    {"Move Dir  >", "Move Dir  <", "Ctrl+F3", false, press<&frmKorvo32::cmdMoveDir>},
+    {"Delete Dir", "Delete Dir", "Ctrl+F4", false, press<&frmKorvo32::cmdDelDir>},
+    {"Rename Dir", "Rename Dir", "Ctrl+F5", true, press<&frmKorvo32::cmdRenameDir>},
+    {"-", "-", "", true, nullptr},
+    {"Tag All", "Tag All", "F11", true, tagAll},
+    {"Untag all", "Untag All", "F12", true, untagAll},
 };
 
 std::string withShift(const std::string& key) {
@@ -238,8 +237,8 @@ std::string withShift(const std::string& key) {
 
 void frmKorvo32::declareMenus() {
     for (const PaneMenuRow& row : kPaneMenu) {
-        mnuLeft.add(row.left, row.key, row.enabled, row.visible);
-        mnuRight.add(row.right, withShift(row.key), row.enabled, row.visible);
+        mnuLeft.add(row.left, row.key, row.enabled);
+        mnuRight.add(row.right, withShift(row.key), row.enabled);
     }
 }
 
@@ -247,10 +246,10 @@ void frmKorvo32::bindHandlers() {
     for (Pane* p : {&pane1_, &pane2_}) {
         const int i = p->index;
         p->Drive.onChange = [this, i] { Drive_Change(i); };
-        p->Drive.onError = [this](const Error& e) { List_Error({}, e); };
+        p->Drive.onError = [this](const Error& e) { List_Error(ListFailure::Drive, {}, e); };
         p->Dir.onChange = [this, i] { Dir_Change(i); };
         p->Dir.onClick = [this, i] { Dir_Click(i); };
-        p->Dir.onError = [this](const std::string& dir, const Error& e) { List_Error(dir, e); };
+        p->Dir.onError = [this](const std::string& dir, const Error& e) { List_Error(ListFailure::Directory, dir, e); };
         p->cmbFilePattern.onClick = [this, i] { cmbFilePattern_Click(i); };
         p->cmbFilePattern.onChange = [this, i] { cmbFilePattern_Change(i); };
         p->File.onMouseDown = [this, i] { File_MouseDown(i); };
@@ -276,8 +275,7 @@ std::string frmKorvo32::startDirectory(const std::string& saved, bool atRoot) co
     std::string dir;
     if (saved.size() < 3 || !dospath::hasDrive(saved) || !fs.drives().find(dospath::driveLetter(saved))) {
         // A drive that is gone, or no saved directory: the current drive's current directory.
-        dir = fs.drives().curDir();
-        if (dir.empty() && !fs.drives().empty()) dir = dospath::rootOf(fs.drives().drives().front().letter);
+        dir = fs.drives().curDirOrFirstRoot();
         if (dir.empty()) return dir;
     } else {
         // A directory that is gone: its nearest existing parent, found in one walk
@@ -553,15 +551,15 @@ void frmKorvo32::File_DblClick(int index) {
     if (Prefs::on(prefs_.PrefDblClickActions)) cmdRun[index].click();
 }
 
-void frmKorvo32::List_Error(const std::string& dir, const Error& error) {
-    services_.ui.msgBox(dir.empty() ? displayName(error.reason) : directoryOpenFailure(dir, error), MbExclamation);
+void frmKorvo32::List_Error(ListFailure what, const std::string& dir, const Error& error) {
+    services_.ui.msgBox(what == ListFailure::Drive ? displayName(error.reason) : directoryOpenFailure(dir, error),
+                        MbExclamation);
 }
 
 // ---- pane menus ----
 
 void frmKorvo32::paneMenuChoice(int index, int item) {
-    if (item < 0 || item >= int(std::size(kPaneMenu)) || !kPaneMenu[item].command) return;
-    kPaneMenu[item].command(*this, index);
+    runMenuRow(kPaneMenu, item, *this, index);
 }
 
 }  // namespace k32

@@ -152,9 +152,10 @@ private:
     void File_MouseDown(int pane);
     void File_MouseUp(int pane);
     void File_DblClick(int pane);
-    // A drive that cannot be chosen (dir empty) or the directory `dir` that
-    // cannot be opened in a pane.
-    void List_Error(const std::string& dir, const Error& error);
+    // What a pane's list could not open: the drive chosen in its drive list,
+    // or the directory `dir` chosen in its directory list.
+    enum class ListFailure { Drive, Directory };
+    void List_Error(ListFailure what, const std::string& dir, const Error& error);
 
     // Writes the settings file; false after telling the user it failed.
     bool writeSettings();

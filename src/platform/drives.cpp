@@ -325,4 +325,10 @@ std::string DriveTable::curDir() const {
     return dos.value_or(std::string());
 }
 
+std::string DriveTable::curDirOrFirstRoot() const {
+    std::string dir = curDir();
+    if (dir.empty() && !drives_.empty()) dir = dospath::rootOf(drives_.front().letter);
+    return dir;
+}
+
 }  // namespace k32

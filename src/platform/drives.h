@@ -74,6 +74,9 @@ public:
     // The process's working directory as a drive-letter path (empty when it
     // lies on no drive).
     std::string curDir() const;
+    // Where a window opens when it has no directory of its own: the working
+    // directory, else the first drive's root (empty without drives).
+    std::string curDirOrFirstRoot() const;
 
 private:
     std::vector<Drive> drives_;

@@ -142,7 +142,14 @@ std::string Launcher::hostArgument(std::string arg) const {
 }
 
 Result<LaunchPlan> Launcher::plan(std::string_view programPart) const {
-    std::vector<std::string> words = splitCommandLine(programPart);
+    return plan(splitCommandLine(programPart), std::nullopt);
+}
+
+Result<LaunchPlan> Launcher::plan(std::string_view programPart, std::string_view file) const {
+    return plan(splitCommandLine(programPart), file);
+}
+
+Result<LaunchPlan> Launcher::plan(std::vector<std::string> words, std::optional<std::string_view> file) const {
     if (words.empty()) return Error::custom("No program given", EINVAL);
 
     const std::string& given = words.front();
@@ -180,10 +187,9 @@ Result<LaunchPlan> Launcher::plan(std::string_view programPart) const {
                                  ENOENT);
         }
     } else if (dospath::hasDrive(given)) {
-        Result<std::string> program = programFile(given);
-        if (!program) return program.error();
-        out.program = std::move(program).value();
-        out.argv.push_back(out.program);
+        Result<LaunchPlan> own = planProgramFile(given);
+        if (!own) return own;
+        out = std::move(own).value();
     } else if (given.find('/') != std::string::npos) {
         // A host path, as a Linux association line may hold.
         if (Status s = checkExecutable(given, given); !s) return s.error();
@@ -197,13 +203,8 @@ Result<LaunchPlan> Launcher::plan(std::string_view programPart) const {
     }
 
     for (std::string& arg : rest) out.argv.push_back(hostArgument(std::move(arg)));
+    if (file) out.argv.push_back(hostArgument(std::string(*file)));
     return out;
-}
-
-Result<LaunchPlan> Launcher::plan(std::string_view programPart, std::string_view file) const {
-    Result<LaunchPlan> planned = plan(programPart);
-    if (planned) planned.value().argv.push_back(hostArgument(std::string(file)));
-    return planned;
 }
 
 Result<LaunchPlan> Launcher::planProgramFile(std::string_view dosPath) const {
@@ -218,14 +219,18 @@ Result<LaunchPlan> Launcher::planProgramFile(std::string_view dosPath) const {
 // No portable way exists to ask for a minimized window without focus; the
 // program starts normally and the desktop decides.
 Result<pid_t> Launcher::startProgram(std::string_view programPart, WindowStyle) {
-    Result<LaunchPlan> planned = plan(programPart);
-    // Name the program as the windows typed it, not as it was found.
-    return spawn(planned, planned ? splitCommandLine(programPart).front() : std::string());
+    return start(programPart, std::nullopt);
 }
 
 Result<pid_t> Launcher::startProgram(std::string_view programPart, std::string_view file, WindowStyle) {
-    Result<LaunchPlan> planned = plan(programPart, file);
-    return spawn(planned, planned ? splitCommandLine(programPart).front() : std::string());
+    return start(programPart, file);
+}
+
+Result<pid_t> Launcher::start(std::string_view programPart, std::optional<std::string_view> file) {
+    std::vector<std::string> words = splitCommandLine(programPart);
+    // Name the program as the windows typed it, not as it was found.
+    const std::string shown = words.empty() ? std::string() : words.front();
+    return spawn(plan(std::move(words), file), shown);
 }
 
 Result<pid_t> Launcher::startProgramFile(std::string_view dosPath, WindowStyle) {

@@ -30,6 +30,7 @@
 // Errors name the program in their reason ("tool: not found on PATH",
 // "C:\BIN\TOOL: Permission denied") with the errno in code.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -82,6 +83,10 @@ public:
     void setAliasCandidates(std::string alias, std::vector<std::string> programs);
 
 private:
+    // The program part already split into its words; `file`, when given, as
+    // the last argument.
+    Result<LaunchPlan> plan(std::vector<std::string> words, std::optional<std::string_view> file) const;
+    Result<pid_t> start(std::string_view programPart, std::optional<std::string_view> file);
     // The host path of the program file at a drive-letter path, when it can run.
     Result<std::string> programFile(std::string_view dosPath) const;
     // A drive-letter path on a known drive as its host path; anything else as it is.

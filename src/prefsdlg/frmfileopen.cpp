@@ -143,12 +143,7 @@ void frmFileOpen::prepare(const FileOpenRequest& request) {
             name = dospath::fileName(path);
         }
     }
-    if (dir.empty() || !openDirectory(dir).ok()) {
-        const DriveTable& drives = services_.fs.drives();
-        std::string cur = drives.curDir();
-        if (cur.empty() && !drives.empty()) cur = dospath::rootOf(drives.drives().front().letter);
-        (void)openDirectory(cur);
-    }
+    if (dir.empty() || !openDirectory(dir).ok()) (void)openDirectory(services_.fs.drives().curDirOrFirstRoot());
     if (hasWildcard(name)) applyPattern(name);
     if (!name.empty()) txtFileName.setText(name);
     txtFileName.setSelection(0, int(txtFileName.text().size()));
@@ -162,7 +157,9 @@ void frmFileOpen::applyPattern(const std::string& patterns) {
 }
 
 Status frmFileOpen::openDirectory(const std::string& dir) {
-    if (dir.empty() || !services_.fs.dirExists(dir)) return Error::fromErrno(ENOENT);
+    // An empty path would open the list's own directory again; a path that is
+    // no directory is refused by the list itself.
+    if (dir.empty()) return Error::fromErrno(ENOENT);
     if (Status opened = Dir1.setPath(dir); !opened) return opened;
     driveFollowsDir();
     return Status::success();

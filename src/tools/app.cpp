@@ -1,7 +1,5 @@
 #include "tools/app.h"
 
-#include <functional>
-
 #include "mainwin/frmkorvo32.h"
 #include "ops/filecommands.h"
 #include "platform/ui.h"
@@ -22,33 +20,26 @@ struct MenuRow {
     const char* caption;  // "-" for a separator
     const char* shortcut;
     bool enabled;
-    bool visible;
     void (Korvo32App::*command)();  // nullptr: the item does nothing
 };
 
 constexpr MenuRow kFileMenu[] = {
-    {"&Format Disk", "Ctrl+F", false, true, nullptr},  // nothing enables it
-    {"File &Search", "Ctrl+S", true, true, &Korvo32App::fileSearch},
-    {"Free &Drive Space", "Ctrl+D", true, true, &Korvo32App::showFreeSpace},
-    {"-", "", true, true, nullptr},
-    {"&Preferences", "Ctrl+P", true, true, &Korvo32App::showPreferences},
-    {"-", "", true, true, nullptr},
-    {"E&xit", "Ctrl+X", true, true, &Korvo32App::exitProgram},
+    {"&Format Disk", "Ctrl+F", false, nullptr},  // nothing enables it
+    {"File &Search", "Ctrl+S", true, &Korvo32App::fileSearch},
+    {"Free &Drive Space", "Ctrl+D", true, &Korvo32App::showFreeSpace},
+    {"-", "", true, nullptr},
+    {"&Preferences", "Ctrl+P", true, &Korvo32App::showPreferences},
+    {"-", "", true, nullptr},
+    {"E&xit", "Ctrl+X", true, &Korvo32App::exitProgram},
 };
 
 constexpr MenuRow kHelpMenu[] = {
-    {"&About", "Ctrl+A", true, true, &Korvo32App::showAbout},
+    {"&About", "Ctrl+A", true, &Korvo32App::showAbout},
 };
 
 template <size_t N>
 void addItems(Menu& menu, const MenuRow (&rows)[N]) {
-    for (const MenuRow& row : rows) menu.add(row.caption, row.shortcut, row.enabled, row.visible);
-}
-
-template <size_t N>
-void runItem(Korvo32App& app, const MenuRow (&rows)[N], int index) {
-    if (index < 0 || index >= int(N)) return;
-    if (const auto command = rows[size_t(index)].command) std::invoke(command, app);
+    for (const MenuRow& row : rows) menu.add(row.caption, row.shortcut, row.enabled);
 }
 
 }  // namespace
@@ -92,9 +83,9 @@ void Korvo32App::start() {
     services_.ui.show(box);
 }
 
-void Korvo32App::mnuFileItem_Click(int index) { runItem(*this, kFileMenu, index); }
+void Korvo32App::mnuFileItem_Click(int index) { runMenuRow(kFileMenu, index, *this); }
 
-void Korvo32App::mnuHelpItem_Click(int index) { runItem(*this, kHelpMenu, index); }
+void Korvo32App::mnuHelpItem_Click(int index) { runMenuRow(kHelpMenu, index, *this); }
 
 void Korvo32App::showAbout() { services_.ui.show(about_.get()); }
 

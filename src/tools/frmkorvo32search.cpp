@@ -1,6 +1,5 @@
 #include "tools/frmkorvo32search.h"
 
-#include <cstdlib>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -20,9 +19,6 @@ constexpr long kLightGrey = 0xC0C0C0;
 constexpr long kDarkRed = 0x800000;
 constexpr long kWhite = 0xFFFFFF;
 constexpr long kDarkGrey = 0x808080;
-
-// The number a label's text spells, as the count label is read back.
-long long numberIn(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
 }  // namespace
 
@@ -308,7 +304,8 @@ bool frmKorvo32Search::addFound(const std::string& dir, const std::vector<std::s
     for (const std::string& name : files) found.push_back(dospath::join(dir, name));
     const size_t wanted = found.size();
     const size_t added = lstFoundFiles.addItems(std::move(found));
-    lblCount.setCaption(foundCountText(numberIn(lblCount.caption()) + (long long)added));
+    foundCount_ += (long long)added;
+    lblCount.setCaption(foundCountText(foundCount_));
     if (added == wanted) return true;
     services_.ui.msgBox("You've filled the list box. Abandoning search...", MbOkOnly, kProgramTitle);
     return false;
@@ -316,6 +313,7 @@ bool frmKorvo32Search::addFound(const std::string& dir, const std::vector<std::s
 
 void frmKorvo32Search::ClearSearch() {
     lstFoundFiles.clear();
+    foundCount_ = 0;
     lblCount.setCaption("0");
     SearchActive = 0;
     Picture2.setVisible(false);

@@ -283,6 +283,21 @@ TEST(DriveTable, CurrentDirectoryIsTheWorkingDirectoryOnItsDrive) {
     }
 }
 
+TEST(DriveTable, WithoutAWorkingDirectoryOnADriveTheFirstDrivesRootStandsIn) {
+    DriveTree t({'D', 'E'});
+    t.mkdir("E:\\Work");
+    const DriveTable table = t.table();
+    {
+        WorkingDir cwd(t.host('E') + "/Work");
+        EXPECT_EQ(table.curDirOrFirstRoot(), "E:\\Work");
+    }
+    {
+        WorkingDir cwd("/");
+        EXPECT_EQ(table.curDirOrFirstRoot(), "D:\\");
+    }
+    EXPECT_EQ(DriveTable().curDirOrFirstRoot(), "");
+}
+
 TEST(DriveTreeFixture, RemovesEverythingItMadeEvenLockedFiles) {
     std::string base;
     {

@@ -209,6 +209,19 @@ TEST_F(SearchTest, ResultsComeDepthFirstLastSubdirectoryFirstAndFilesAfterSubdir
     });
 }
 
+TEST_F(SearchTest, ASearchAfterResetCountsFromZero) {
+    orderTree();
+    startWith(2);
+    open([&](frmKorvo32Search& d) {
+        search(d, "C:\\D", "*.txt");
+        EXPECT_EQ(d.lblCount.caption(), " 4");
+        d.cmdSearch.click();
+        search(d, "C:\\D\\B", "*.txt");
+        EXPECT_EQ(d.lstFoundFiles.items(), (Strings{"C:\\D\\B\\C\\c.txt", "C:\\D\\B\\b.txt"}));
+        EXPECT_EQ(d.lblCount.caption(), " 2");
+    });
+}
+
 TEST_F(SearchTest, EntriesAtADriveRootHaveOneBackslash) {
     tree.writeFile("D:\\TOP.TXT");
     tree.writeFile("D:\\SUB\\LOW.TXT");

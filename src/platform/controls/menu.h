@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace k32 {
@@ -27,7 +29,8 @@ public:
 //
 // A window declares a menu as a table of items with the action each runs, in
 // menu order, adds the table's items and lets its choice handler run the
-// action of the row at the chosen index (see frmKorvo32's pane menus).
+// action of the row at the chosen index with runMenuRow (see frmKorvo32's
+// pane menus).
 class Menu {
 public:
     Menu(Form& form, std::string name, std::string caption, std::string itemName);
@@ -55,5 +58,14 @@ private:
     std::vector<MenuItem> items_;
     MenuObserver* observer_ = nullptr;
 };
+
+// Runs the command of the table row at a chosen item's index, with args.
+// The index comes from the user's choice, so one past the table or a row
+// without a command (a separator, an item that does nothing) runs nothing.
+template <class Row, std::size_t N, class... Args>
+void runMenuRow(const Row (&rows)[N], int index, Args&&... args) {
+    if (index < 0 || std::size_t(index) >= N) return;
+    if (const auto command = rows[std::size_t(index)].command) std::invoke(command, std::forward<Args>(args)...);
+}
 
 }  // namespace k32

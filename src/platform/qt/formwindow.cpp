@@ -140,8 +140,7 @@ void FormWindow::build() {
     for (auto it = views_.rbegin(); it != views_.rend(); ++it)
         if ((*it)->kind() == ControlKind::Label || (*it)->kind() == ControlKind::Line) (*it)->widget()->lower();
     // A label may name a control declared after it, whose widget exists only now.
-    for (auto& v : views_)
-        if (v->kind() == ControlKind::Label) v->changed(Prop::Appearance);
+    for (auto& v : views_) v->linkControls();
     // Tab goes the way the form says a person reads it; left to Qt, it would go
     // in the order the widgets were made.
     QWidget* previous = nullptr;
@@ -301,7 +300,7 @@ void FormWindow::controlChanged(Control& control, Prop what) {
     if (!v) return;
     if (ui_.pacing() && v->holdBack(what)) {
         if (std::find(held_.begin(), held_.end(), v) == held_.end()) held_.push_back(v);
-        ui_.heldBack(*this);
+        ui_.heldBack();
         return;
     }
     // What is held back goes first, so that the changes keep their order.

@@ -73,6 +73,7 @@ public:
     // Applies the changes its views hold back (ControlView::holdBack); true
     // when none is held any more.
     bool catchUp(bool final);
+    bool holding() const { return !held_.empty(); }
 
     // Runs the nested loop of a modal showing until the form is hidden or
     // unloaded (endModal); the window may be gone when it returns.

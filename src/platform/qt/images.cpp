@@ -231,6 +231,25 @@ void paintDrive(QPainter& p) {  // 16 x 16
     p.drawRect(QRectF(11, 8, 2, 2));
 }
 
+// The pictures known by name, each with the coordinates it is drawn in.
+struct NamedPicture {
+    const char* name;
+    QSizeF design;
+    void (*paint)(QPainter&);
+};
+
+const NamedPicture kNamedPictures[] = {
+    {"korvo32", {48, 48}, paintIcon},
+    {"logo-small", {56, 50}, paintSmallLogo},
+    {"logo-large", {216, 191}, paintLargeLogo},
+};
+
+const NamedPicture* namedPicture(const std::string& name) {
+    for (const NamedPicture& n : kNamedPictures)
+        if (name == n.name) return &n;
+    return nullptr;
+}
+
 // An icon drawn at the pixels it is asked for, never scaled from another size.
 class DrawnIcon : public QIconEngine {
 public:
@@ -267,16 +286,14 @@ private:
 
 QPixmap namedImage(const std::string& name, QSize size, qreal ratio) {
     if (size.isEmpty() || !(ratio > 0)) return {};
-    if (name == "korvo32") return drawn(size, {48, 48}, paintIcon, ratio);
-    if (name == "logo-small") return drawn(size, {56, 50}, paintSmallLogo, ratio);
-    if (name == "logo-large") return drawn(size, {216, 191}, paintLargeLogo, ratio);
-    return {};
+    const NamedPicture* picture = namedPicture(name);
+    return picture ? drawn(size, picture->design, picture->paint, ratio) : QPixmap();
 }
 
 QIcon programIcon() { return windowIcon("korvo32"); }
 
 QIcon windowIcon(const std::string& name) {
-    if (namedImage(name, QSize(1, 1)).isNull()) return {};
+    if (!namedPicture(name)) return {};
     return QIcon(new DrawnIcon(name));
 }
 

@@ -175,17 +175,14 @@ protected:
     void apply(Prop) override {
         const ComboBox& cb = combo();
         if (c_->isEditable() == cb.dropdownList()) setEditable(!cb.dropdownList());
+        QLineEdit* const edit = c_->lineEdit();  // none for a drop-down list
         const QSignalBlocker block(c_);
-        if (!c_->isEditable()) {
-            fillItems();
-            if (c_->currentIndex() != cb.listIndex()) c_->setCurrentIndex(cb.listIndex());
-            return;
-        }
-        const QSignalBlocker blockEdit(c_->lineEdit());
+        const QSignalBlocker blockEdit(edit);
         fillItems();
         if (c_->currentIndex() != cb.listIndex()) c_->setCurrentIndex(cb.listIndex());
+        if (!edit) return;
         const QString t = toQ(cb.text());
-        if (c_->lineEdit()->text() != t) c_->lineEdit()->setText(t);
+        if (edit->text() != t) edit->setText(t);
     }
 
 private:

@@ -283,7 +283,6 @@ void QtUi::drop(FormWindow* w, bool modelAlive) {
             windows_.erase(it);
             break;
         }
-    held_.erase(w);
     if (busy_.count(w)) setBusy(*w, false);
     if (active_ == w) active_ = nullptr;
     w->detach(modelAlive);
@@ -422,19 +421,17 @@ void QtUi::leaveHandler() {
     }
 }
 
-void QtUi::heldBack(FormWindow& window) {
-    held_.insert(&window);
+void QtUi::heldBack() {
     if (!paceTimer_->isActive()) paceTimer_->start(int(std::max<qint64>(0, kPaceMs - sincePace_->elapsed())));
 }
 
 void QtUi::catchUpAll(bool final) {
     sincePace_->start();
     paceTimer_->stop();
-    for (auto it = held_.begin(); it != held_.end();) {
-        if ((*it)->catchUp(final)) it = held_.erase(it);
-        else ++it;
-    }
-    if (!held_.empty()) paceTimer_->start(kPaceMs);
+    bool stillHeld = false;
+    for (const auto& [form, win] : windows_)
+        if (win->holding() && !win->catchUp(final)) stillHeld = true;
+    if (stillHeld) paceTimer_->start(kPaceMs);
 }
 
 // ---- the rest ------------------------------------------------------------

@@ -82,7 +82,7 @@ public:
     // hold back and apply at a steady rate (see doEvents).
     bool pacing() const { return pacingDepth_ > 0; }
     // A window holds changes back; they are applied within one pace.
-    void heldBack(qt::FormWindow& window);
+    void heldBack();
     // How often held-back changes are applied.
     static constexpr int kPaceMs = 30;
 
@@ -110,7 +110,6 @@ private:
     bool running_ = false;
     int handlerDepth_ = 0;
     int pacingDepth_ = 0;  // the depth of the handler that yielded, 0 when none
-    std::set<qt::FormWindow*> held_;
     std::unique_ptr<QTimer> paceTimer_;
     std::unique_ptr<QElapsedTimer> sincePace_;
 };

@@ -298,6 +298,15 @@ protected:
 class LabelView : public ControlView {
 public:
     using ControlView::ControlView;
+    void linkControls() override {
+        if (!control_) return;
+        if (const Control* buddy = label().buddy())
+            if (ControlView* v = window_.viewOf(buddy)) {
+                w_->setBuddy(v->widget());
+                // A combo box named by this label needs no name of its own (nameThroughLabel).
+                v->changed(Prop::AccessibleName);
+            }
+    }
 
 protected:
     Label& label() const { return static_cast<Label&>(*control_); }
@@ -322,12 +331,7 @@ protected:
         w_->setLineWidth(1);
         w_->pad = l.bordered() ? 2 : 0;
         w_->setAutoFillBackground(!l.transparent());
-        if (const Control* buddy = l.buddy())
-            if (ControlView* v = window_.viewOf(buddy)) {
-                w_->setBuddy(v->widget());
-                // A combo box named by this label needs no name of its own (nameThroughLabel).
-                v->changed(Prop::AccessibleName);
-            }
+        linkControls();
         // Only the surface colour is the label's own; the rest comes from its window.
         QPalette own;
         if (l.backColor() >= 0) own.setColor(QPalette::Window, QColor(QRgb(l.backColor())));
@@ -355,10 +359,11 @@ protected:
         return text.trimmed().isEmpty() ? ControlView::accessibleText() : text;
     }
     void applyAccessibleName() override {
-        if (!control_) return;
-        ControlView::applyAccessibleName();
+        if (!control_ || !widget_) return;
+        const QString name = accessibleText();
+        showAccessibleName(name);
         const QString what = ControlView::accessibleText();
-        const QString description = accessibleText() == what ? QString() : what;
+        const QString description = name == what ? QString() : what;
         if (w_->accessibleDescription() != description) w_->setAccessibleDescription(description);
     }
 
@@ -756,7 +761,10 @@ QString ControlView::accessibleText() const { return toQ(control_->accessibleNam
 
 void ControlView::applyAccessibleName() {
     if (!control_ || !widget_) return;
-    const QString name = accessibleText();
+    showAccessibleName(accessibleText());
+}
+
+void ControlView::showAccessibleName(const QString& name) {
     if (widget_->accessibleName() != name) widget_->setAccessibleName(name);
     if (auto* combo = qobject_cast<QComboBox*>(widget_)) {
         // Qt finds a combo box's label among the controls beside it.

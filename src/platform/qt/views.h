@@ -48,6 +48,9 @@ public:
     virtual bool takesEnter() const { return false; }
     // A command button pressed by Enter.
     virtual void press() {}
+    // Ties the widget to other controls' widgets (a label to the control it
+    // names); the window calls it again once every control has its widget.
+    virtual void linkControls() {}
 
     // While a long handler runs, its changes reach the widgets at a steady
     // rate (QtUi::doEvents): true when this view keeps `what` to apply at
@@ -73,6 +76,8 @@ protected:
     // (a button's caption, a combo box's value).
     virtual QString accessibleText() const;
     virtual void applyAccessibleName();
+    // Gives the widget `name` (a combo box through a label, see nameThroughLabel).
+    void showAccessibleName(const QString& name);
 
     // Runs `f` as the form's handling of user input, unless detached.
     template <class F>
