@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -30,6 +29,7 @@
 #include "qt/qtplatform.h"
 #include "support/drivetree.h"
 #include "support/plainsettings.h"
+#include "support/windowpoll.h"
 #include "tools/wiring.h"
 
 namespace k32::test {
@@ -194,17 +194,12 @@ TEST_F(MainWindowWidgets, ACopyYieldsToItsProgressWindowTheMainWindowTakesNoInpu
     // Runs `action` once the progress window shows `files`, polled at every
     // pass of the event loop (the walk's yields included).
     auto whenShowing = [&](const char* files, std::function<void(QWidget*)> action) {
-        auto* timer = new QTimer(&timers);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, files, action] {
+        auto showing = [this, files]() -> QWidget* {
             QWidget* w = ui->progressWindow();
             auto* label = w ? w->findChild<QLabel*>("files") : nullptr;
-            if (!label || !w->isVisible() || label->text() != files) return;
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        });
-        timer->start();
+            return label && w->isVisible() && label->text() == files ? w : nullptr;
+        };
+        whenUp(&timers, showing, std::move(action));
     };
     bool saved = false;
     whenShowing("2 of 4 files", [&](QWidget* progress) {

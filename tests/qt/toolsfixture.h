@@ -9,11 +9,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -29,6 +27,7 @@
 #include "qt/qtplatform.h"
 #include "support/drivetree.h"
 #include "support/plainsettings.h"
+#include "support/windowpoll.h"
 #include "tools/app.h"
 #include "tools/frmkorvo32about.h"
 
@@ -85,25 +84,9 @@ protected:
     }
 
     // Runs `action` on the modal window once it is up (the one of that
-    // object name, when one is given); polled, never slept for.
+    // object name, when one is given).
     void whenModal(std::function<void(QWidget*)> action, QString name = {}) {
-        auto* timer = new QTimer(timers);
-        auto started = std::make_shared<QElapsedTimer>();
-        started->start();
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, started, action, name] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (w && w->isVisible() && (name.isEmpty() || w->objectName() == name)) {
-                timer->stop();
-                timer->deleteLater();
-                action(w);
-            } else if (started->elapsed() > 5000) {
-                timer->stop();
-                timer->deleteLater();
-                ADD_FAILURE() << "no modal window appeared";
-            }
-        });
-        timer->start();
+        test::whenModal(timers, std::move(action), std::move(name));
     }
 
     DriveTree tree{'C', 'D'};
