@@ -23,6 +23,7 @@
 #include "platform/qt/qtui.h"
 #include "prefs/prefs.h"
 #include "prefs/settingsfile.h"
+#include "qt/programfixture.h"
 #include "qt/qtapp.h"
 #include "qt/qtplatform.h"
 #include "support/drivetree.h"
@@ -44,7 +45,7 @@ inline void save(const QImage& image, const char* name) {
     EXPECT_TRUE(image.save(outDir() + "/" + name)) << name;
 }
 
-class ToolsWindows : public ::testing::Test {
+class ToolsWindows : public ProgramTree {
 protected:
     void SetUp() override {
         qtApp();
@@ -52,14 +53,7 @@ protected:
         tree.writeFile("C:\\WORK\\notes.txt", "notes");
         tree.writeFile("D:\\BAK\\OLD.DOC", "old");
         tree.mkdir("C:\\WORK\\SUB");
-        tree.mkdir("C:\\APP");
-        Prefs settings = plainSettings();
-        settings.LastDir1 = "C:\\WORK";
-        settings.LastDir2 = "D:\\BAK";
-        tree.writeFile("C:\\APP\\Korvo32.ini", settings::format(settings));
-        platform = std::make_unique<QtPlatform>(tree.table());
-        fs = &platform->fs;
-        ui = &platform->ui;
+        makePlatform();
         app = std::make_unique<Korvo32App>(platform->services, prefs, "C:\\APP");
     }
     void TearDown() override {
@@ -89,11 +83,6 @@ protected:
         test::whenModal(timers, std::move(action), std::move(name));
     }
 
-    DriveTree tree{'C', 'D'};
-    std::unique_ptr<QtPlatform> platform;
-    FileSystem* fs = nullptr;
-    QtUi* ui = nullptr;
-    Prefs prefs;
     std::unique_ptr<Korvo32App> app;
     QObject* timers = new QObject;
 };
