@@ -56,6 +56,13 @@ const std::string& scratchDir();
 // cannot start or fails aborts the benchmark with a message.
 double runTool(const std::vector<std::string>& argv);
 
+// find over the regular files of `dir`, those directly in it (Flat) or in the
+// whole tree below it (Tree), that pass find's `tests` ({"-iname", "*.txt"}),
+// printing each one's size when `sizes` (what a listing gathers) or else its
+// name (what a search gathers): the anchor of the listing and search figures.
+enum class FindDepth { Flat, Tree };
+double runFind(const std::string& dir, FindDepth depth, const std::vector<std::string>& tests, bool sizes);
+
 class Stopwatch {
 public:
     Stopwatch() : start_(std::chrono::steady_clock::now()) {}

@@ -131,6 +131,15 @@ double runTool(const std::vector<std::string>& argv) {
     return ms;
 }
 
+double runFind(const std::string& dir, FindDepth depth, const std::vector<std::string>& tests, bool sizes) {
+    std::vector<std::string> argv{"find", dir};
+    if (depth == FindDepth::Flat) argv.insert(argv.end(), {"-maxdepth", "1"});
+    argv.insert(argv.end(), {"-type", "f"});
+    argv.insert(argv.end(), tests.begin(), tests.end());
+    if (sizes) argv.insert(argv.end(), {"-printf", "%s\\n"});
+    return runTool(argv);
+}
+
 void fail(const std::string& what) {
     std::fprintf(stderr, "korvo32_bench: %s\n", what.c_str());
     std::exit(2);

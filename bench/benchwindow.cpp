@@ -1,6 +1,7 @@
 #include "benchwindow.h"
 
 #include "bench.h"
+#include "tools/wiring.h"
 
 namespace k32::bench {
 
@@ -28,6 +29,15 @@ BenchWindow::BenchWindow(const std::string& driveFileText, const std::string& ap
     services = std::make_unique<Services>(Services{ui, *fs, *launcher});
     win = std::make_unique<frmKorvo32>(*services, prefs, appDir);
     ui.load(*win);
+}
+
+CommandWindow::CommandWindow(const std::string& driveFileText, const std::string& appDir, const std::string& left,
+                             const std::string& right)
+    : BenchWindow(driveFileText, appDir) {
+    ops = std::make_unique<FileCommands>(*win);
+    bound = wiring::bindFileCommands(*win, *ops);
+    prefs.PrefQuery = 0;
+    if (!win->Dir1.setPath(left) || !win->Dir2.setPath(right)) fail("cannot open the panes");
 }
 
 }  // namespace k32::bench

@@ -5,11 +5,18 @@
 //
 //     k32::bench::BenchWindow w("X: " + root, "X:\\APP");
 //     w.win->Dir1.setPath("X:\\FLAT");
+//
+// A CommandWindow is one whose centre column runs the file commands:
+//
+//     k32::bench::CommandWindow w("X: " + root, "X:\\APP", "X:\\SRC", "X:\\DST");
+//     w.win->cmdCopy[0].click();
 
 #include <memory>
 #include <string>
 
 #include "mainwin/frmkorvo32.h"
+#include "ops/filecommands.h"
+#include "platform/controls/connection.h"
 #include "platform/filesys.h"
 #include "platform/launcher.h"
 #include "platform/ui.h"
@@ -47,6 +54,17 @@ struct BenchWindow {
     std::unique_ptr<Services> services;
     Prefs prefs;
     std::unique_ptr<frmKorvo32> win;
+};
+
+// The file commands bound to the window's buttons as the program binds them,
+// no command asking first, the left pane open on `left` and the right one on
+// `right`.
+struct CommandWindow : BenchWindow {
+    CommandWindow(const std::string& driveFileText, const std::string& appDir, const std::string& left,
+                  const std::string& right);
+
+    std::unique_ptr<FileCommands> ops;
+    Bindings bound;
 };
 
 }  // namespace k32::bench

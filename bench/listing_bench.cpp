@@ -205,11 +205,8 @@ double copyCp() {
 const bool registered = [] {
     using k32::bench::add;
     using k32::bench::Figure;
-    const auto find = [](std::vector<std::string> extra) {
-        std::vector<std::string> argv{"find", flat().host, "-maxdepth", "1", "-type", "f"};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        argv.insert(argv.end(), {"-printf", "%s\\n"});
-        return k32::bench::runTool(argv);
+    const auto find = [](std::vector<std::string> tests) {
+        return k32::bench::runFind(flat().host, k32::bench::FindDepth::Flat, tests, true);
     };
     add(Figure{.name = "list 100,000 files *.TXT (10% match) with filters, sum sizes, first listing",
                .prepare = [] { flat(); },

@@ -17,7 +17,6 @@
 #include "bench.h"
 #include "benchwindow.h"
 #include "mainwin/frmkorvo32.h"
-#include "ops/filecommands.h"
 #include "ops/walkprogress.h"
 #include "platform/controls/form.h"
 #include "platform/dospath.h"
@@ -26,7 +25,6 @@
 #include "platform/services.h"
 #include "platform/ui.h"
 #include "prefs/prefs.h"
-#include "tools/wiring.h"
 
 namespace {
 
@@ -37,19 +35,14 @@ constexpr size_t kFileSize = 4096;
 // cp and mv get the files in a few calls, as xargs would hand them over.
 constexpr int kChunk = 2500;
 
-// Window services for a run without anybody at the screen: forms load and
-// show, and any box at all means the figure measures the wrong thing.
-
 // Drive X: over a scratch folder with X:\SRC holding the files, X:\DST for
 // our commands and X:\ANCHOR for cp and mv, and a main window with the left
 // pane on X:\SRC and the right pane on X:\DST.
 struct Bench {
     std::string root, src, dst, anchor;
     std::vector<std::string> names;
-    std::unique_ptr<k32::bench::BenchWindow> window;
+    std::unique_ptr<k32::bench::CommandWindow> window;
     k32::frmKorvo32* win = nullptr;
-    std::unique_ptr<k32::FileCommands> ops;
-    k32::Bindings bound;  // the buttons' handlers, as the program binds them
 };
 
 Bench& bench() {
@@ -76,13 +69,8 @@ Bench& bench() {
         close(fd);
     }
 
-    b.window = std::make_unique<k32::bench::BenchWindow>("X: " + b.root + "\n", "X:\\APP");
+    b.window = std::make_unique<k32::bench::CommandWindow>("X: " + b.root + "\n", "X:\\APP", "X:\\SRC", "X:\\DST");
     b.win = b.window->win.get();
-    b.ops = std::make_unique<k32::FileCommands>(*b.win);
-    b.bound = k32::wiring::bindFileCommands(*b.win, *b.ops);
-    b.window->prefs.PrefQuery = 0;
-    b.window->prefs.PrefBackgroundMusic = 0;
-    if (!b.win->Dir1.setPath("X:\\SRC") || !b.win->Dir2.setPath("X:\\DST")) k32::bench::fail("cannot open the panes");
     return b;
 }
 

@@ -46,7 +46,7 @@ Setup& setup() {
 }
 
 double findAnchor() {
-    return k32::bench::runTool({"find", setup().flatHost, "-maxdepth", "1", "-type", "f", "-printf", "%s\\n"});
+    return k32::bench::runFind(setup().flatHost, k32::bench::FindDepth::Flat, {}, true);
 }
 
 void expectShown(const k32::frmKorvo32& win) {

@@ -18,13 +18,11 @@
 #include "bench.h"
 #include "benchwindow.h"
 #include "mainwin/frmkorvo32.h"
-#include "ops/filecommands.h"
 #include "ops/walkprogress.h"
 #include "platform/controls/form.h"
 #include "platform/qt/qtui.h"
 #include "platform/ui.h"
 #include "qtbench.h"
-#include "tools/wiring.h"
 
 namespace {
 
@@ -36,10 +34,8 @@ constexpr int kMiB = 1024;
 // its copy, the left pane on G:\SRC and the right pane on G:\DST.
 struct BigPanes {
     std::string src, dst, copied, theirs;
-    std::unique_ptr<k32::bench::BenchWindow> window;
+    std::unique_ptr<k32::bench::CommandWindow> window;
     k32::frmKorvo32* win = nullptr;
-    std::unique_ptr<k32::FileCommands> ops;
-    k32::Bindings bound;
 };
 
 BigPanes& bigPanes() {
@@ -53,12 +49,8 @@ BigPanes& bigPanes() {
     for (const std::string& d : {root, root + "/APP", b.src, b.dst})
         if (mkdir(d.c_str(), 0777) != 0) k32::bench::fail("mkdir " + d);
     k32::bench::writeDataFile(b.src + "/big.bin", kMiB);
-    b.window = std::make_unique<k32::bench::BenchWindow>("G: " + root + "\n", "G:\\APP");
+    b.window = std::make_unique<k32::bench::CommandWindow>("G: " + root + "\n", "G:\\APP", "G:\\SRC", "G:\\DST");
     b.win = b.window->win.get();
-    b.ops = std::make_unique<k32::FileCommands>(*b.win);
-    b.bound = k32::wiring::bindFileCommands(*b.win, *b.ops);
-    b.window->prefs.PrefQuery = 0;
-    if (!b.win->Dir1.setPath("G:\\SRC") || !b.win->Dir2.setPath("G:\\DST")) k32::bench::fail("cannot open the panes");
     return b;
 }
 

@@ -87,7 +87,8 @@ Tree& tree() {
 }
 
 double findAnchor() {
-    return k32::bench::runTool({"find", tree().host, "-type", "f", "-iname", "*.txt", "-not", "-name", ".*"});
+    return k32::bench::runFind(tree().host, k32::bench::FindDepth::Tree, {"-iname", "*.txt", "-not", "-name", ".*"},
+                               false);
 }
 
 void checkFound(const k32::frmKorvo32Search& d) {

@@ -10,6 +10,7 @@
 #   e2e_key "$E2E_MAIN" F11
 #   e2e_click "$E2E_MAIN" 120 40
 #   e2e_answer "Copy" 3 Return    # three boxes titled "Copy", each answered with OK
+#   e2e_close "$E2E_MAIN" e2e_wait_exit 4 || e2e_fail "..."   # the window's close control
 #   e2e_screenshot about.png      # under E2E_OUT/<test name>/
 #   [[ -f "$E2E_C/NOTES.TXT" ]] || e2e_fail "NOTES.TXT was not copied"
 #   e2e_expect_settings 'LastDir1=C:\WORK'             # what the program wrote at its end
@@ -19,6 +20,8 @@
 # directory; everything it made is removed on exit, the display killed.
 
 E2E_TEST=$(basename "${0%.sh}")
+# This file's folder, for the X helpers beside it (tests change directory).
+E2E_LIB=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 # Screenshots go beside the binary under test (build/e2e-out/ for the main build);
 # a sourced file sees the test's own arguments, so $1 is that binary here.
 E2E_OUT=${E2E_OUT:-$(dirname -- "${1:-build/korvo32}")/e2e-out}
@@ -236,6 +239,21 @@ e2e_dismiss_splash() {
 # True once WINDOW is no visible window titled TITLE.
 e2e_window_gone() {
   ! xdotool search --onlyvisible --name "$(e2e_title_re "$2")" 2>/dev/null | grep -qx "$1"
+}
+
+# Asks WINDOW to close as a window manager's close control does (wmclose.py),
+# then runs COMMAND... (which waits for what the close should bring about);
+# up to five times, until COMMAND succeeds. A close request that arrives while
+# the window is still being mapped can be lost on a loaded machine; a window
+# manager would see the user click again. Fails when COMMAND never succeeds.
+e2e_close() {
+  local win=${1:?e2e_close WINDOW COMMAND...} n
+  shift
+  for ((n = 0; n < 5; n++)); do
+    /usr/bin/python3 "$E2E_LIB/wmclose.py" "$win"
+    if "$@"; then return 0; fi
+  done
+  return 1
 }
 
 # Answers COUNT message boxes titled TITLE, one after the other, each with KEY

@@ -66,14 +66,8 @@ show_main() {
 }
 
 # Closes WINDOW as a window manager would and waits for the program to end.
-# A close request that arrives while the window is still being mapped can be
-# lost on a loaded machine; a window manager would see the user click again.
 close_and_wait() {
-  for _ in 1 2 3 4 5; do
-    /usr/bin/python3 "$here/wmclose.py" "$1"
-    if e2e_wait_exit 4; then return 0; fi
-  done
-  e2e_fail "closing the window did not end the program"
+  e2e_close "$1" e2e_wait_exit 4 || e2e_fail "closing the window did not end the program"
 }
 
 # ---- 1. first start -----------------------------------------------------------

@@ -29,14 +29,7 @@ off() { local d=$(($1 - $2)); echo $((d < 0 ? -d : d)); }
 (($(off "$y" $(((1024 - h) / 2))) <= 1 && $(off "$x" $(((1280 - w) / 2))) <= 1)) ||
   e2e_fail "the ${w}x${h} main window stands at $x,$y, not centred on the 1280x1024 screen"
 
-# A close request that arrives while the window is still being mapped can be
-# lost on a loaded machine; a window manager would see the user click again.
-closed=
-for _ in 1 2 3 4 5; do
-  /usr/bin/python3 "$here/wmclose.py" "$main"
-  if e2e_wait_exit 4; then closed=1; break; fi
-done
-[[ -n $closed ]] || e2e_fail "closing the window did not end the program"
+e2e_close "$main" e2e_wait_exit 4 || e2e_fail "closing the window did not end the program"
 [[ $E2E_EXIT == 0 ]] || e2e_fail "the program ended with status $E2E_EXIT"
 
 e2e_expect_settings 'LastDir1=C:\WORK' 'LastDir2=D:\BAK'

@@ -58,12 +58,7 @@ reopen() { e2e_key "$main" ctrl+s 2>/dev/null || true; e2e_find_window '^File Se
 e2e_poll 10 reopen || e2e_fail "Ctrl+S did not open the search dialog again"
 search=$(e2e_wait_window "File Search" 5) || e2e_fail "the search dialog did not stay"
 e2e_screenshot again.png
-closed=
-for _ in 1 2 3 4 5; do
-  /usr/bin/python3 "$here/wmclose.py" "$search"
-  if e2e_poll 3 fetched; then closed=1; break; fi
-done
-[[ -n $closed ]] || e2e_fail "closing the search dialog's window did not hide it"
+e2e_close "$search" e2e_poll 3 fetched || e2e_fail "closing the search dialog's window did not hide it"
 e2e_running || e2e_fail "closing the search dialog's window ended the program"
 [[ ! -f $E2E_DIR/Korvo32.ini ]] || e2e_fail "closing the search dialog wrote the settings file"
 

@@ -50,19 +50,6 @@ protected:
     FileSystemTest() : fs(tree.table()) {}
     explicit FileSystemTest(std::chrono::nanoseconds indexSlack) : fs(tree.table(), indexSlack) {}
 
-    // Writes user.DOSATTRIB; false when the temporary file system refuses user attributes.
-    bool setDosAttrib(std::string_view dosPath, std::string_view value) {
-        const std::string host = tree.hostPath(dosPath);
-        // Only root may write the attribute of a read-only file as it stands.
-        const mode_t mode = statOf(host).st_mode & 07777;
-        EXPECT_EQ(chmod(host.c_str(), mode | S_IWUSR), 0) << host;
-        const int rc = setxattr(host.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0);
-        const int err = errno;
-        EXPECT_EQ(chmod(host.c_str(), mode), 0) << host;
-        if (rc == 0) return true;
-        EXPECT_EQ(err, ENOTSUP) << host;
-        return false;
-    }
     // `count` empty files file0.txt, file1.txt ... in a new directory.
     void makeFiles(std::string_view dosDir, int count) {
         tree.mkdir(dosDir);
@@ -404,7 +391,7 @@ TEST_F(OwnChangesTest, ListingsTakeRememberedAttributesOnlyFromUnchangedFiles) {
     for (const char* name : {"plain.txt", "ours.txt", "theirs.txt", "replaced.txt", "grown.txt"})
         tree.writeFile(std::string("C:\\A\\") + name, "1234");
     tree.writeFile("C:\\A\\hidden.tmp", "h");  // renamed over replaced.txt below
-    SKIP_WITHOUT_XATTRS(setDosAttrib("C:\\A\\hidden.tmp", "0x2"));
+    SKIP_WITHOUT_XATTRS(tree.setDosAttrib("C:\\A\\hidden.tmp", "0x2"));
     const ListFilters shown{true, false, false};  // hidden and system files not listed
     auto listed = [&] {
         Result<std::vector<FileEntry>> r = fs.listFiles("C:\\A", Pattern("*.txt"), shown);
@@ -430,9 +417,9 @@ TEST_F(OwnChangesTest, ListingsTakeRememberedAttributesOnlyFromUnchangedFiles) {
          false, 1},
         {"our own setAttr shows it again", [&] { ASSERT_TRUE(fs.setAttr("C:\\A\\ours.txt", 0)); }, "ours.txt", true,
          1},
-        {"another program marks it system", [&] { ASSERT_TRUE(setDosAttrib("C:\\A\\theirs.txt", "0x4")); },
+        {"another program marks it system", [&] { ASSERT_TRUE(tree.setDosAttrib("C:\\A\\theirs.txt", "0x4")); },
          "theirs.txt", false, 1},
-        {"another program clears the mark", [&] { ASSERT_TRUE(setDosAttrib("C:\\A\\theirs.txt", "0x0")); },
+        {"another program clears the mark", [&] { ASSERT_TRUE(tree.setDosAttrib("C:\\A\\theirs.txt", "0x0")); },
          "theirs.txt", true, 1},
         {"grown in place, its attribute as it was", [&] { tree.writeFile("C:\\A\\grown.txt", "123456789"); },
          "grown.txt", true, 1},
@@ -490,7 +477,7 @@ TEST_F(OwnChangesTest, ALargeDirectoryListsAsASmallOneWould) {
         close(fd);
         if (m.hidden || m.system) {
             const std::string value = m.system ? (m.hidden ? "0x6" : "0x4") : "0x2";
-            SKIP_WITHOUT_XATTRS(setDosAttrib(std::string("C:\\Many\\") + name, value));
+            SKIP_WITHOUT_XATTRS(tree.setDosAttrib(std::string("C:\\Many\\") + name, value));
         }
         if (m.readOnly) {
             ASSERT_EQ(chmod(host.c_str(), 0444), 0);
@@ -694,8 +681,8 @@ TEST_F(ListingTest, FilesOnlySortedWithoutRegardToCaseWithSizes) {
 TEST_F(ListingTest, FiltersHideFilesCarryingAnAttributeWhoseFilterIsOff) {
     // Only root may write the attribute of a file without write permission.
     tree.setReadOnly("C:\\L\\ro.txt", false);
-    const bool xattrs = setDosAttrib("C:\\L\\Notes.TXT", "0x2") && setDosAttrib("C:\\L\\beta.Txt", "0x4") &&
-                        setDosAttrib("C:\\L\\ro.txt", "0x6") && setDosAttrib("C:\\L\\plain.txt", "0x20");
+    const bool xattrs = tree.setDosAttrib("C:\\L\\Notes.TXT", "0x2") && tree.setDosAttrib("C:\\L\\beta.Txt", "0x4") &&
+                        tree.setDosAttrib("C:\\L\\ro.txt", "0x6") && tree.setDosAttrib("C:\\L\\plain.txt", "0x20");
     tree.setReadOnly("C:\\L\\ro.txt", true);
     SKIP_WITHOUT_XATTRS(xattrs);
     // ro.txt is read-only, hidden and system: it needs all three filters.
@@ -735,7 +722,7 @@ TEST_F(ListingTest, AttributeTextIsReadLeniently) {
     };
     for (const auto& c : cases) {
         tree.writeFile(c.name);
-        SKIP_WITHOUT_XATTRS(setDosAttrib(c.name, c.value));
+        SKIP_WITHOUT_XATTRS(tree.setDosAttrib(c.name, c.value));
     }
     auto listed = fs.listFiles("C:\\L", Pattern("v*.txt"), ListFilters{true, false, false});
     ASSERT_TRUE(listed);
@@ -791,7 +778,7 @@ TEST_F(FileSystemTest, GetAttrReadsModeNameAndAttribute) {
     EXPECT_EQ(fs.getAttr("C:\\dir").valueOr(-1), 16);
     EXPECT_EQ(fs.getAttr("C:\\none").error().code, ENOENT);
     // The attribute's own read-only bit does not count; the permission bits do.
-    SKIP_WITHOUT_XATTRS(setDosAttrib("C:\\plain.txt", "0x27"));
+    SKIP_WITHOUT_XATTRS(tree.setDosAttrib("C:\\plain.txt", "0x27"));
     EXPECT_EQ(fs.getAttr("C:\\plain.txt").valueOr(-1), AttrHidden | AttrSystem | AttrArchive);
 }
 
@@ -828,7 +815,7 @@ TEST_F(FileSystemTest, SetAttrWritesPermissionsAndAttribute) {
     EXPECT_EQ(statOf(host).st_mode & 0777, 0640u);
 
     // Another program's bits stay whatever changes, read-only included.
-    ASSERT_TRUE(setDosAttrib("C:\\f.txt", "0x2020"));
+    ASSERT_TRUE(tree.setDosAttrib("C:\\f.txt", "0x2020"));
     ASSERT_EQ(chmod(host.c_str(), 0644), 0);
     EXPECT_EQ(fs.getAttr("C:\\F.TXT").valueOr(-1), 0x2020);
     ASSERT_TRUE(fs.setAttr("C:\\F.TXT", 0x2020 | AttrReadOnly | AttrHidden));
@@ -907,7 +894,7 @@ TEST_F(FileSystemTest, CopyToANewFileKeepsDataModeTimeAndAttribute) {
     ASSERT_EQ(chmod(src.c_str(), 0640), 0);
     const timespec times[2] = {{1000000000, 0}, {1234567890, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
-    const bool xattrs = setDosAttrib("C:\\src.bin", "0x4");
+    const bool xattrs = tree.setDosAttrib("C:\\src.bin", "0x4");
 
     ASSERT_TRUE(fs.copyFile("C:\\SRC.BIN", "D:\\Copy.Bin"));
     EXPECT_EQ(tree.readFile("D:\\Copy.Bin"), data);
@@ -948,7 +935,7 @@ TEST_F(FileSystemTest, ACopyHasTheSourcesBitsAndAttributeWhateverTheCreationMask
             SCOPED_TRACE(std::string(dir) + " " + c.name);
             const std::string src = std::string("C:\\") + c.name;
             tree.writeFile(src, c.name);
-            const bool xattrs = setDosAttrib(src, "0x2");
+            const bool xattrs = tree.setDosAttrib(src, "0x2");
             ASSERT_EQ(chmod(tree.hostPath(src).c_str(), c.mode), 0);
             const std::string dst = std::string(dir) + "\\" + c.name;
             ASSERT_TRUE(fs.copyFile(src, dst));

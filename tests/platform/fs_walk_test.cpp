@@ -6,7 +6,6 @@
 #include "platform/fs_walk.h"
 
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -39,9 +38,8 @@ protected:
         for (const char* d : {"Sub", "sub", "alpha", "Zeta", ".hiddendir"}) tree.mkdir(std::string("C:\\D\\") + d);
         tree.setReadOnly("C:\\D\\readonly.txt", true);
         const std::string host = tree.hostPath("C:\\D");
-        xattrs = setxattr((host + "/hidden.txt").c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0 &&
-                 setxattr((host + "/system.txt").c_str(), "user.DOSATTRIB", "0x4", 3, 0) == 0 &&
-                 setxattr((host + "/archive.txt").c_str(), "user.DOSATTRIB", "0x20", 4, 0) == 0;
+        xattrs = tree.setDosAttrib("C:\\D\\hidden.txt", "0x2") && tree.setDosAttrib("C:\\D\\system.txt", "0x4") &&
+                 tree.setDosAttrib("C:\\D\\archive.txt", "0x20");
         EXPECT_EQ(symlink("alpha", (host + "/linkdir").c_str()), 0);
         EXPECT_EQ(symlink("b.txt", (host + "/linkfile.txt").c_str()), 0);
         EXPECT_EQ(symlink("nowhere", (host + "/dangling.txt").c_str()), 0);

@@ -1,6 +1,5 @@
 #include "prefs/appfiles.h"
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/unwritable.h"
 #include "tempdir.h"
 
 namespace k32::appfiles {
@@ -126,38 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"DataBesideADirectoryNotNamedBin", "opt/tools", "opt/share/korvo32", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A directory the running user cannot write: a read-only mount, which holds
-// for root too, or else (as a normal user) a directory without write permission.
-class Unwritable {
-public:
-    explicit Unwritable(const std::string& dir) : dir_(dir) {
-        if (::mount("korvo32-test", dir.c_str(), "tmpfs", MS_RDONLY, "size=16k") == 0) {
-            mounted_ = true;
-        } else if (::geteuid() != 0 && ::chmod(dir.c_str(), 0555) == 0) {
-            chmodded_ = true;
-        }
-    }
-    ~Unwritable() {
-        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-        if (chmodded_) ::chmod(dir_.c_str(), 0755);
-    }
-    Unwritable(const Unwritable&) = delete;
-    Unwritable& operator=(const Unwritable&) = delete;
-
-    bool ok() const { return mounted_ || chmodded_; }
-
-private:
-    std::string dir_;
-    bool mounted_ = false;
-    bool chmodded_ = false;
-};
-
 TEST(ProbeWritable, AnUnwritableProgramDirectoryIsSeen) {
     TempDir tmp;
     const std::string program = tmp.file("opt");
     fs::create_directories(program);
-    Unwritable ro(program);
-    if (!ro.ok()) GTEST_SKIP() << "as root without the right to mount, every directory is writable";
+    test::Unwritable ro(program);
+    if (!ro.error()) GTEST_SKIP() << "cannot make a directory unwritable here";
     const ProgramDir p = ProgramDir::probe(program);
     EXPECT_FALSE(p.writable);
     EXPECT_EQ(locate(program, {"/home/me/cfg", ""}).mode, Mode::Installed);
@@ -270,8 +244,8 @@ TEST(PrepareAppFiles, AHomeThatCannotBeWrittenIsSaidSo) {
     TempDir tmp;
     const std::string home = tmp.file("home");
     fs::create_directories(home);
-    Unwritable ro(home);
-    if (!ro.ok()) GTEST_SKIP() << "as root without the right to mount, every directory is writable";
+    test::Unwritable ro(home);
+    if (!ro.error()) GTEST_SKIP() << "cannot make a directory unwritable here";
     const Status s = prepare({Mode::Installed, home + "/.config/korvo32", tmp.file("Korvo32.dat")});
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().reason.rfind("Korvo32 cannot create its settings directory " + home + "/.config/korvo32: ", 0),

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/unwritable.h"
 #include "tempdir.h"
 
 namespace k32::associations {
@@ -161,7 +162,7 @@ TEST(AssociationsWrite, RefusedByTheDirectoryLeavesTheOldList) {
     const std::string file = dir.file(kFileName);
     const std::string old = "TXT\r\nC:\\ED.EXE\r\n";
     testing::writeBytes(file, old);
-    testing::Unwritable guard(dir.path());
+    test::Unwritable guard(dir.path());
     if (!guard.error()) GTEST_SKIP() << "cannot make a directory unwritable here";
 
     Status s = write(file, {});

@@ -16,6 +16,7 @@
 
 #include "platform/wholefile.h"
 #include "support/unprivileged.h"
+#include "support/unwritable.h"
 #include "tempdir.h"
 
 namespace k32 {
@@ -493,7 +494,7 @@ TEST(SettingsWrite, RefusedByTheDirectoryLeavesTheOldFile) {
     TempDir dir;
     const std::string file = dir.file("Korvo32.ini");
     testing::writeBytes(file, line(kTypical));
-    testing::Unwritable guard(dir.path());
+    test::Unwritable guard(dir.path());
     if (!guard.error()) GTEST_SKIP() << "cannot make a directory unwritable here";
 
     auto s = settings::write(file, distinctRecord());

@@ -1,10 +1,9 @@
 #pragma once
 // A fresh directory per test, and the few host-side tools the file tests need:
-// raw bytes in and out, the immutable flag, and a tiny file system to fill up.
+// raw bytes in and out, and a tiny file system to fill up (an unwritable
+// directory: support/unwritable.h).
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -64,70 +62,6 @@ inline std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// Sets the immutable flag on a directory for its lifetime, so that even root
-// can create nothing in it. `ok()` is false where the file system has no such flag.
-class Immutable {
-public:
-    explicit Immutable(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ < 0) return;
-        int flags = 0;
-        if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return;
-        flags |= FS_IMMUTABLE_FL;
-        ok_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ~Immutable() {
-        if (ok_) {
-            int flags = 0;
-            if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-            }
-        }
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Immutable(const Immutable&) = delete;
-    Immutable& operator=(const Immutable&) = delete;
-
-    bool ok() const { return ok_; }
-
-private:
-    int fd_;
-    bool ok_ = false;
-};
-
-// Makes a directory refuse new entries for its lifetime: the immutable flag
-// for root, whom permissions do not stop, its write bits for anyone else.
-// `error()` is the errno a write into it then gets (EPERM or EACCES); 0 when
-// neither can be done here.
-class Unwritable {
-public:
-    explicit Unwritable(const std::string& dir) : dir_(dir) {
-        if (::geteuid() == 0) {
-            immutable_.emplace(dir);
-            error_ = immutable_->ok() ? EPERM : 0;
-            return;
-        }
-        struct stat st {};
-        if (::stat(dir.c_str(), &st) == 0 && ::chmod(dir.c_str(), st.st_mode & 07555) == 0) {
-            mode_ = st.st_mode & 07777;
-            error_ = EACCES;
-        }
-    }
-    ~Unwritable() {
-        if (error_ == EACCES) ::chmod(dir_.c_str(), mode_);
-    }
-    Unwritable(const Unwritable&) = delete;
-    Unwritable& operator=(const Unwritable&) = delete;
-
-    int error() const { return error_; }
-
-private:
-    std::string dir_;
-    std::optional<Immutable> immutable_;
-    mode_t mode_ = 0;
-    int error_ = 0;
-};
 
 // A small tmpfs mounted on `dir` for its lifetime; `ok()` is false where the
 // test may not mount.

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -26,16 +25,19 @@
 #include "platform/qt/qtui.h"
 #include "prefs/prefs.h"
 #include "prefs/settingsfile.h"
+#include "qt/mainlayout.h"
+#include "qt/programfixture.h"
 #include "qt/qtapp.h"
 #include "qt/qtplatform.h"
 #include "support/drivetree.h"
 #include "support/plainsettings.h"
+#include "support/windowpoll.h"
 #include "tools/wiring.h"
 
 namespace k32::test {
 namespace {
 
-class MainWindowWidgets : public ::testing::Test {
+class MainWindowWidgets : public ProgramTree {
 protected:
     void SetUp() override {
         qtApp();
@@ -45,14 +47,7 @@ protected:
         tree.writeFile("C:\\WORK\\delta.txt", std::string(50, 'd'));
         tree.mkdir("C:\\WORK\\SUB");
         tree.mkdir("D:\\BAK");
-        tree.mkdir("C:\\APP");
-        Prefs settings = plainSettings();
-        settings.LastDir1 = "C:\\WORK";
-        settings.LastDir2 = "D:\\BAK";
-        tree.writeFile("C:\\APP\\Korvo32.ini", settings::format(settings));
-        platform = std::make_unique<QtPlatform>(tree.table());
-        fs = &platform->fs;
-        ui = &platform->ui;
+        makePlatform();
         win = std::make_unique<frmKorvo32>(platform->services, prefs, "C:\\APP");
         ui->load(*win);
         ui->show(*win);
@@ -78,32 +73,13 @@ protected:
         return QRect(w->mapTo(client, QPoint(0, 0)), w->size());
     }
 
-    DriveTree tree{'C', 'D'};
-    std::unique_ptr<QtPlatform> platform;
-    FileSystem* fs = nullptr;
-    QtUi* ui = nullptr;
-    Prefs prefs;
     std::unique_ptr<frmKorvo32> win;
     QWidget* top = nullptr;
 };
 
 TEST_F(MainWindowWidgets, ControlsSitAtTheirLayoutPositions) {
     QWidget* client = widget("Drive1")->parentWidget();
-    struct Case {
-        const char* name;
-        int l, t, w, h;
-    };
-    const Case cases[] = {
-        {"Drive1", 0, 0, 2415, 315},          {"Drive2", 5520, 0, 2355, 315},
-        {"cmbFile1Pattern", 2460, 0, 1635, 315}, {"cmbFile2Pattern", 7920, 0, 1635, 315},
-        {"Dir1", 0, 360, 2055, 5430},         {"Dir2", 5520, 360, 2055, 5430},
-        {"File1", 2100, 420, 1995, 5325},     {"File2", 7620, 420, 1935, 5325},
-        {"LblDirInfo1", 0, 5820, 4095, 315},  {"LblDirInfo2", 5520, 5820, 4035, 315},
-        {"cmdCopy_0", 4140, 900, 315, 315},   {"cmdCopy_1", 5160, 900, 315, 315},
-        {"cmdRenameDir_1", 5160, 5400, 315, 315}, {"cmdExit", 4140, 5820, 1335, 315},
-        {"SSPLogo", 4290, 0, 1035, 855},
-    };
-    for (const Case& c : cases) {
+    for (const LayoutPlace& c : kMainWindowLayout) {
         QWidget* w = widget(c.name);
         if (!w) continue;
         EXPECT_EQ(placed(w, client), expected(c.l, c.t, c.w, c.h)) << c.name;
@@ -194,17 +170,12 @@ TEST_F(MainWindowWidgets, ACopyYieldsToItsProgressWindowTheMainWindowTakesNoInpu
     // Runs `action` once the progress window shows `files`, polled at every
     // pass of the event loop (the walk's yields included).
     auto whenShowing = [&](const char* files, std::function<void(QWidget*)> action) {
-        auto* timer = new QTimer(&timers);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, files, action] {
+        auto showing = [this, files]() -> QWidget* {
             QWidget* w = ui->progressWindow();
             auto* label = w ? w->findChild<QLabel*>("files") : nullptr;
-            if (!label || !w->isVisible() || label->text() != files) return;
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        });
-        timer->start();
+            return label && w->isVisible() && label->text() == files ? w : nullptr;
+        };
+        whenUp(&timers, showing, std::move(action));
     };
     bool saved = false;
     whenShowing("2 of 4 files", [&](QWidget* progress) {

@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,6 +24,7 @@
 #include "qt/clipping.h"
 #include "qt/progresstexts.h"
 #include "qt/qtapp.h"
+#include "support/windowpoll.h"
 
 namespace k32::test {
 namespace {
@@ -37,20 +37,6 @@ Progress copying() {
     p.bytes = "1,024 of 4,096 bytes";
     p.permille = 250;
     return p;
-}
-
-// Runs `action` once `ready` holds, polled at every pass of the event loop
-// (the walk's yields included), never slept for.
-void whenReady(QObject* owner, std::function<bool()> ready, std::function<void()> action) {
-    auto* timer = new QTimer(owner);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, ready, action] {
-        if (!ready()) return;
-        timer->stop();
-        timer->deleteLater();
-        action();
-    });
-    timer->start();
 }
 
 class ProgressWindowTest : public ::testing::Test {
@@ -185,12 +171,10 @@ TEST_F(ProgressWindowTest, ABoxPutsItAsideOverTheMainWindowAndBringsItBack) {
         EXPECT_EQ(box->parentWidget(), main) << "the box comes over the main window";
         checked = true;
     };
-    whenReady(timers, [] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->isVisible(); },
-              [&] {
-                  QWidget* box = QApplication::activeModalWidget();
-                  checkAside(box);
-                  QTest::keyClick(box, Qt::Key_Return);
-              });
+    whenUp(timers, [] { return shownModal(); }, [&](QWidget* box) {
+        checkAside(box);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
     EXPECT_EQ(ui->msgBox("Cannot copy A.TXT\rNo space left on device", MbExclamation, "Copy"), IdOk);
     EXPECT_TRUE(checked);
     ASSERT_NE(progress(), nullptr);
@@ -199,16 +183,14 @@ TEST_F(ProgressWindowTest, ABoxPutsItAsideOverTheMainWindowAndBringsItBack) {
 
     // News while aside are shown when it comes back.
     checked = false;
-    whenReady(timers, [] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->isVisible(); },
-              [&] {
-                  QWidget* box = QApplication::activeModalWidget();
-                  checkAside(box);
-                  Progress p = copying();
-                  p.files = "4 of 10 files";
-                  ui->showProgress(p);
-                  EXPECT_FALSE(progress()->isVisible());
-                  QTest::keyClick(box->findChild<QLineEdit*>("text"), Qt::Key_Escape);
-              });
+    whenUp(timers, [] { return shownModal(); }, [&](QWidget* box) {
+        checkAside(box);
+        Progress p = copying();
+        p.files = "4 of 10 files";
+        ui->showProgress(p);
+        EXPECT_FALSE(progress()->isVisible());
+        QTest::keyClick(box->findChild<QLineEdit*>("text"), Qt::Key_Escape);
+    });
     EXPECT_EQ(ui->inputBox("New name:", "Rename"), "");
     EXPECT_TRUE(checked);
     EXPECT_TRUE(progress()->isVisible());
@@ -223,11 +205,10 @@ TEST_F(ProgressWindowTest, TheHourglassStaysOnTheBusyWindowWhileTheProgressWindo
     EXPECT_EQ(ui->window(form)->cursor().shape(), Qt::WaitCursor);
     EXPECT_EQ(progress()->cursor().shape(), Qt::ArrowCursor);
     // A box during the walk is as it always was: the hourglass everywhere.
-    whenReady(timers, [] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->isVisible(); },
-              [&] {
-                  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
-                  QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
-              });
+    whenUp(timers, [] { return shownModal(); }, [&](QWidget* box) {
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
     ui->msgBox("Copy: A.TXT\rTo: D:\\\r\rAre you sure?", MbOkCancel | MbQuestion, "Copy");
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ui->closeProgress();

@@ -53,6 +53,7 @@
 #include "platform/qt/strings.h"
 #include "qt/qtapp.h"
 #include "support/drivetree.h"
+#include "support/windowpoll.h"
 
 namespace k32 {
 namespace {
@@ -215,28 +216,6 @@ protected:
     }
 };
 
-// Runs `action` on the next modal box once it is up (polled, never slept
-// for). The timer belongs to `owner`, so a failed test leaves none behind.
-void whenModal(QObject* owner, std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer(owner);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, started, action] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (box && box->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(box);
-        } else if (started->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no modal box appeared";
-        }
-    });
-    timer->start();
-}
-
 // What a user's double click delivers: press, release, double click, release.
 void doubleClick(QWidget* w, QPoint pos) {
     QTest::mouseClick(w, Qt::LeftButton, {}, pos);
@@ -263,7 +242,7 @@ protected:
         form.reset();
         ui.reset();
     }
-    void whenModal(std::function<void(QWidget*)> action) { k32::whenModal(timers, std::move(action)); }
+    void whenModal(std::function<void(QWidget*)> action) { test::whenModal(timers, std::move(action)); }
 
     QWidget* window() const { return ui->window(*form); }
     template <class W = QWidget>

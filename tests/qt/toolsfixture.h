@@ -9,11 +9,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -25,10 +23,12 @@
 #include "platform/qt/qtui.h"
 #include "prefs/prefs.h"
 #include "prefs/settingsfile.h"
+#include "qt/programfixture.h"
 #include "qt/qtapp.h"
 #include "qt/qtplatform.h"
 #include "support/drivetree.h"
 #include "support/plainsettings.h"
+#include "support/windowpoll.h"
 #include "tools/app.h"
 #include "tools/frmkorvo32about.h"
 
@@ -45,7 +45,7 @@ inline void save(const QImage& image, const char* name) {
     EXPECT_TRUE(image.save(outDir() + "/" + name)) << name;
 }
 
-class ToolsWindows : public ::testing::Test {
+class ToolsWindows : public ProgramTree {
 protected:
     void SetUp() override {
         qtApp();
@@ -53,14 +53,7 @@ protected:
         tree.writeFile("C:\\WORK\\notes.txt", "notes");
         tree.writeFile("D:\\BAK\\OLD.DOC", "old");
         tree.mkdir("C:\\WORK\\SUB");
-        tree.mkdir("C:\\APP");
-        Prefs settings = plainSettings();
-        settings.LastDir1 = "C:\\WORK";
-        settings.LastDir2 = "D:\\BAK";
-        tree.writeFile("C:\\APP\\Korvo32.ini", settings::format(settings));
-        platform = std::make_unique<QtPlatform>(tree.table());
-        fs = &platform->fs;
-        ui = &platform->ui;
+        makePlatform();
         app = std::make_unique<Korvo32App>(platform->services, prefs, "C:\\APP");
     }
     void TearDown() override {
@@ -85,32 +78,11 @@ protected:
     }
 
     // Runs `action` on the modal window once it is up (the one of that
-    // object name, when one is given); polled, never slept for.
+    // object name, when one is given).
     void whenModal(std::function<void(QWidget*)> action, QString name = {}) {
-        auto* timer = new QTimer(timers);
-        auto started = std::make_shared<QElapsedTimer>();
-        started->start();
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, started, action, name] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (w && w->isVisible() && (name.isEmpty() || w->objectName() == name)) {
-                timer->stop();
-                timer->deleteLater();
-                action(w);
-            } else if (started->elapsed() > 5000) {
-                timer->stop();
-                timer->deleteLater();
-                ADD_FAILURE() << "no modal window appeared";
-            }
-        });
-        timer->start();
+        test::whenModal(timers, std::move(action), std::move(name));
     }
 
-    DriveTree tree{'C', 'D'};
-    std::unique_ptr<QtPlatform> platform;
-    FileSystem* fs = nullptr;
-    QtUi* ui = nullptr;
-    Prefs prefs;
     std::unique_ptr<Korvo32App> app;
     QObject* timers = new QObject;
 };

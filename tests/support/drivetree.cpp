@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/dospath.h"
+#include "support/unwritable.h"
 
 namespace k32::test {
 
@@ -147,27 +149,26 @@ void DriveTree::setReadOnly(std::string_view dosPath, bool on) {
     if (chmod(h.c_str(), mode) != 0) ADD_FAILURE() << "chmod " << h << ": " << errnoText();
 }
 
-bool DriveTree::setImmutable(std::string_view dosPath, bool on) {
-    const std::string h = hostPath(dosPath);
-    const int fd = open(h.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return ok;
-}
+bool DriveTree::setImmutable(std::string_view dosPath, bool on) { return test::setImmutable(hostPath(dosPath), on); }
 
-int DriveTree::setUnwritable(std::string_view dosPath, bool on) {
-    if (geteuid() == 0) return setImmutable(dosPath, on) ? EPERM : 0;
+int DriveTree::setUnwritable(std::string_view dosPath, bool on) { return test::setUnwritable(hostPath(dosPath), on); }
+
+bool DriveTree::setDosAttrib(std::string_view dosPath, std::string_view value) {
     const std::string h = hostPath(dosPath);
     struct stat st {};
-    if (stat(h.c_str(), &st) != 0) return 0;
-    const mode_t mode = on ? (st.st_mode & 07777 & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : ((st.st_mode & 07777) | S_IWUSR);
-    return chmod(h.c_str(), mode) == 0 ? EACCES : 0;
+    if (stat(h.c_str(), &st) != 0) {
+        ADD_FAILURE() << "stat " << h << ": " << errnoText();
+        return false;
+    }
+    // Only root may write the attribute of a read-only file as it stands.
+    const mode_t mode = st.st_mode & 07777;
+    if (chmod(h.c_str(), mode | S_IWUSR) != 0) ADD_FAILURE() << "chmod " << h << ": " << errnoText();
+    const int rc = setxattr(h.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0);
+    const int err = errno;
+    if (chmod(h.c_str(), mode) != 0) ADD_FAILURE() << "chmod " << h << ": " << errnoText();
+    if (rc == 0) return true;
+    if (err != ENOTSUP) ADD_FAILURE() << "setxattr " << h << ": " << std::strerror(err);
+    return false;
 }
 
 bool DriveTree::mountFileSystem(char letter, std::string_view type, std::string_view size) {

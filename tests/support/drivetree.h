@@ -54,6 +54,10 @@ public:
     // else. The errno a write into it then gets (EPERM or EACCES); 0 when
     // neither can be done here.
     int setUnwritable(std::string_view dosPath, bool on);
+    // Writes user.DOSATTRIB as another program would, the file read-only or
+    // not; false when the file system keeps no user attributes (ENOTSUP), a
+    // test failure as well for any other refusal.
+    bool setDosAttrib(std::string_view dosPath, std::string_view value);
     // Mounts a file system of its own on the drive's (empty) folder: a tmpfs
     // of `size` bytes ("64k", "16m"), or with type "ramfs" one that keeps no
     // extended attributes. False when mounting is not permitted (not root).

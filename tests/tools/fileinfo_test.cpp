@@ -310,8 +310,7 @@ TEST_F(FileInfoTest, FurtherAttributeBitsShowTheBoxesAndAreKept) {
     if (rerunUnprivileged()) return;
     tree.writeFile("C:\\W\\SRV.TXT", "x");
     const std::string host = tree.hostPath("C:\\W\\SRV.TXT");
-    if (::setxattr(host.c_str(), "user.DOSATTRIB", "0x2020", 6, 0) != 0)
-        GTEST_SKIP() << "the test drive cannot keep attributes";
+    if (!tree.setDosAttrib("C:\\W\\SRV.TXT", "0x2020")) GTEST_SKIP() << "the test drive cannot keep attributes";
     ASSERT_EQ(::chmod(host.c_str(), 0444), 0);
     Prefs settings = plainSettings();
     settings.PrefStartupDir = 1;

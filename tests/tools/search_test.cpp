@@ -4,7 +4,6 @@
 // goes, and the main window's side of the fetch with its failures.
 
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -79,10 +78,6 @@ protected:
         tree.writeFile("C:\\D\\B\\b.txt");
         tree.writeFile("C:\\D\\B\\other.doc");
         tree.writeFile("C:\\D\\B\\C\\c.txt");
-    }
-
-    bool setDosAttrib(std::string_view dosPath, std::string_view value) {
-        return setxattr(tree.hostPath(dosPath).c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) == 0;
     }
 
 private:
@@ -256,12 +251,12 @@ TEST_F(SearchTest, HiddenAndSystemFilesAreNeverFound) {
     tree.setReadOnly("C:\\D\\readonly.txt", true);
     tree.writeFile("C:\\D\\archive.txt");
     tree.writeFile("C:\\D\\.hiddendir\\inside.txt");
-    const bool xattrs = setDosAttrib("C:\\D\\archive.txt", "0x20");
+    const bool xattrs = tree.setDosAttrib("C:\\D\\archive.txt", "0x20");
     for (const char* f : {"hidden.txt", "system.txt", "both.txt"}) tree.writeFile(std::string("C:\\D\\") + f);
     if (xattrs) {
-        setDosAttrib("C:\\D\\hidden.txt", "0x2");
-        setDosAttrib("C:\\D\\system.txt", "0x4");
-        setDosAttrib("C:\\D\\both.txt", "0x26");
+        tree.setDosAttrib("C:\\D\\hidden.txt", "0x2");
+        tree.setDosAttrib("C:\\D\\system.txt", "0x4");
+        tree.setDosAttrib("C:\\D\\both.txt", "0x26");
     }
     if (!xattrs) GTEST_SKIP() << "no user extended attributes here";
     startWith(2);

@@ -19,6 +19,7 @@
 #include "platform/qt/scale.h"
 #include "prefsdlg/frmpreferences.h"
 #include "qt/clipping.h"
+#include "qt/mainlayout.h"
 #include "qt/toolsfixture.h"
 
 namespace k32::test {
@@ -75,18 +76,7 @@ TEST_F(WindowsAtScale2, MainWindowKeepsItsLayoutAtTwiceTheSizeWithPicturesDrawnF
     QWidget* client = top->findChild<QWidget*>("client");
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(client->grab().size(), twiceUnscaled(0, 0, 9570, 6180).size());
-    struct Case {
-        const char* name;
-        int l, t, w, h;
-    };
-    const Case cases[] = {
-        {"Drive1", 0, 0, 2415, 315},           {"cmbFile2Pattern", 7920, 0, 1635, 315},
-        {"Dir1", 0, 360, 2055, 5430},          {"File2", 7620, 420, 1935, 5325},
-        {"LblDirInfo1", 0, 5820, 4095, 315},   {"cmdCopy_0", 4140, 900, 315, 315},
-        {"LblCopy", 4440, 960, 735, 255},      {"cmdRenameDir_1", 5160, 5400, 315, 315},
-        {"cmdExit", 4140, 5820, 1335, 315},    {"SSPLogo", 4290, 0, 1035, 855},
-    };
-    for (const Case& c : cases) {
+    for (const LayoutPlace& c : kMainWindowLayout) {
         QWidget* w = top->findChild<QWidget*>(c.name);
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_EQ(devicePixels(w, client), twiceUnscaled(c.l, c.t, c.w, c.h)) << c.name;
