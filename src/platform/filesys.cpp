@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
 #include <thread>
 
 #include "platform/dospath.h"
@@ -61,7 +60,8 @@ unsigned listingWorkers(size_t files) {
 
 // Runs part(worker, begin, end) for `workers` consecutive runs of the
 // positions [0, count), the first on this thread. A run whose thread cannot
-// be started is made here too; what a part throws is thrown on.
+// be started, for whatever reason, is made here too (an escaping failure
+// would leave started threads unjoined); what a part throws is thrown on.
 template <class Part>
 void shareOut(size_t count, unsigned workers, Part&& part) {
     std::vector<std::exception_ptr> failed(workers);
@@ -74,11 +74,13 @@ void shareOut(size_t count, unsigned workers, Part&& part) {
     };
     std::vector<std::thread> threads;
     threads.reserve(workers);
-    std::vector<unsigned> here{0};
+    std::vector<unsigned> here;
+    here.reserve(workers);  // recording a run to make here must not throw
+    here.push_back(0);
     for (unsigned w = 1; w < workers; ++w) {
         try {
             threads.emplace_back(run, w);
-        } catch (const std::system_error&) {
+        } catch (...) {
             here.push_back(w);
         }
     }
