@@ -53,9 +53,10 @@ namespace {
 constexpr size_t kFilesPerWorker = 2048;
 constexpr unsigned kMaxWorkers = 8;
 
+// At least one: the calling thread.
 unsigned listingWorkers(size_t files) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return unsigned(std::min<size_t>({files / kFilesPerWorker, kMaxWorkers, cores}));
+    return unsigned(std::max<size_t>(1, std::min<size_t>({files / kFilesPerWorker, kMaxWorkers, cores})));
 }
 
 // Runs part(worker, begin, end) for `workers` consecutive runs of the
@@ -281,35 +282,28 @@ Result<std::vector<FileEntry>> FileSystem::listFiles(std::string_view dosDir, co
     const size_t positions = all.positions();
     const unsigned workers = listingWorkers(positions);
     std::vector<fsdetail::FileRule> rules;
-    rules.reserve(std::max(1u, workers));
-    for (unsigned w = 0; w < std::max(1u, workers); ++w) {
+    rules.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w) {
         rules.emplace_back(fd.get(), host, pattern, filters, also);
         rules.back().rememberAttributes(dirSt.st_dev, changedBeforeNs);
     }
+    // Each thread marks what it shows by position; the list is then made
+    // here in the index's order, as one thread would have made it.
+    constexpr uint64_t kNotShown = UINT64_MAX;  // no file is that long
+    std::vector<uint64_t> sizes(positions, kNotShown);
+    shareOut(positions, workers, [&](unsigned w, size_t begin, size_t end) {
+        all.visit(begin, end, [&](size_t i, const char* name, size_t len, unsigned char type, AttrMemo* memo) {
+            uint64_t size = 0;
+            if (rules[w].shows(name, len, type, &size, memo)) sizes[i] = size;
+        });
+    });
     std::vector<FileEntry> out;
     // A pattern that names every file is the common case; a narrower one
     // would hold on to room it never fills.
     if (pattern.matchesAll()) out.reserve(all.size());
-    if (workers <= 1) {
-        all.visit(0, positions, [&](size_t, const char* name, size_t len, unsigned char type, AttrMemo* memo) {
-            uint64_t size = 0;
-            if (rules[0].shows(name, len, type, &size, memo)) out.push_back(FileEntry{std::string(name, len), size});
-        });
-    } else {
-        // Each thread marks what it shows by position; the list is then made
-        // here in the index's order, as one thread would have made it.
-        constexpr uint64_t kNotShown = UINT64_MAX;  // no file is that long
-        std::vector<uint64_t> sizes(positions, kNotShown);
-        shareOut(positions, workers, [&](unsigned w, size_t begin, size_t end) {
-            all.visit(begin, end, [&](size_t i, const char* name, size_t len, unsigned char type, AttrMemo* memo) {
-                uint64_t size = 0;
-                if (rules[w].shows(name, len, type, &size, memo)) sizes[i] = size;
-            });
-        });
-        all.visit(0, positions, [&](size_t i, const char* name, size_t len, unsigned char, AttrMemo*) {
-            if (sizes[i] != kNotShown) out.push_back(FileEntry{std::string(name, len), sizes[i]});
-        });
-    }
+    all.visit(0, positions, [&](size_t i, const char* name, size_t len, unsigned char, AttrMemo*) {
+        if (sizes[i] != kNotShown) out.push_back(FileEntry{std::string(name, len), sizes[i]});
+    });
     for (const fsdetail::FileRule& rule : rules) cache_->attributeReads += rule.attributeReads();
     if (!ordered) fsdetail::sortByName(out, [](const FileEntry& e) -> std::string_view { return e.name; });
     return out;
