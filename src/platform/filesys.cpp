@@ -49,8 +49,11 @@ namespace {
 // A listing that looks at thousands of files spends nearly all its time in
 // the kernel, one file after the other; the calls for different files do not
 // wait for each other, so the files of a large directory are shared out
-// among a few threads.
-constexpr size_t kFilesPerWorker = 2048;
+// among a few threads. A thread takes some tens of microseconds to start
+// against 3 to 5 microseconds per file, so a share of 1,024 files pays for
+// it many times over: a pane of 10,000 files re-read after a command that
+// moved them all in gets eight threads, not four.
+constexpr size_t kFilesPerWorker = 1024;
 constexpr unsigned kMaxWorkers = 8;
 
 // At least one: the calling thread.
