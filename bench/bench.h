@@ -27,9 +27,8 @@ namespace k32::bench {
 constexpr int kMinRuns = 7;
 // Figures made of thousands of short system calls each (renames, look-ups)
 // swing with the load of the machine more than the others do: one turn of
-// the move of 10,000 files lies anywhere from 0.9 to 1.5 times mv's turn
-// beside it. More turns steady their medians; with 31 the median moves by
-// a few hundredths between runs of the program rather than by a tenth.
+// the move of 10,000 files takes anywhere from 0.9 to 1.5 times as long as
+// mv's turn beside it. More turns steady their medians.
 constexpr int kNoisyRuns = 31;
 
 struct Figure {
