@@ -304,8 +304,8 @@ bool frmKorvo32Search::addFound(const std::string& dir, const std::vector<std::s
     for (const std::string& name : files) found.push_back(dospath::join(dir, name));
     const size_t wanted = found.size();
     const size_t added = lstFoundFiles.addItems(std::move(found));
-    foundCount_ += (long long)added;
-    lblCount.setCaption(foundCountText(foundCount_));
+    // The list holds exactly what was found since the last ClearSearch.
+    lblCount.setCaption(foundCountText(lstFoundFiles.listCount()));
     if (added == wanted) return true;
     services_.ui.msgBox("You've filled the list box. Abandoning search...", MbOkOnly, kProgramTitle);
     return false;
@@ -313,7 +313,6 @@ bool frmKorvo32Search::addFound(const std::string& dir, const std::vector<std::s
 
 void frmKorvo32Search::ClearSearch() {
     lstFoundFiles.clear();
-    foundCount_ = 0;
     lblCount.setCaption("0");
     SearchActive = 0;
     Picture2.setVisible(false);

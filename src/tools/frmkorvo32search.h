@@ -106,8 +106,6 @@ private:
     Prefs& prefs_;
     bool walking_ = false;
     bool restoringDrive_ = false;
-    // What lblCount shows: the files found since the last ClearSearch.
-    long long foundCount_ = 0;
 };
 
 }  // namespace k32
